@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Takes a picture of the running program under a virtual X display.
+# Usage: scripts/screenshot.sh OUTPUT.png [program [args...]]
+# Needs xvfb and imagemagick; extra environment (QT_SCALE_FACTOR=2, ...) passes through.
+set -euo pipefail
+out=$1; shift
+program=("$@")
+[ ${#program[@]} -eq 0 ] && program=("$(dirname "$0")/../build/keswold")
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$display QT_QPA_PLATFORM=xcb "${program[@]}" &
+app=$!
+sleep "${SCREENSHOT_DELAY:-2}"
+DISPLAY=$display /usr/bin/import -window root "$out"

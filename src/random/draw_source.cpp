@@ -1,0 +1,79 @@
+#include "random/draw_source.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace keswold {
+namespace {
+
+void initSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw std::runtime_error("libsodium could not be initialised");
+}
+
+// Changing this prefix changes every seeded batch.
+constexpr std::string_view kSeedPrefix = "Keswold seed v1\n";
+
+} // namespace
+
+DrawSource::Key DrawSource::systemKey() {
+    initSodium();
+    Key key;
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
+
+DrawSource::Key DrawSource::seedKey(std::string_view seedText) {
+    initSodium();
+    Key key;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, key.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(kSeedPrefix.data()),
+                              kSeedPrefix.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(seedText.data()),
+                              seedText.size());
+    crypto_generichash_final(&state, key.data(), key.size());
+    return key;
+}
+
+DrawSource::DrawSource(const Key& key) : key_(key) {
+    initSodium();
+}
+
+DrawSource::~DrawSource() {
+    sodium_memzero(key_.data(), key_.size());
+    sodium_memzero(block_.data(), block_.size());
+}
+
+void DrawSource::refill() {
+    // Each block is the keystream under its own nonce, the block's index in
+    // little-endian order, so the stream is the same on every platform.
+    unsigned char nonce[crypto_stream_chacha20_NONCEBYTES];
+    for (std::size_t i = 0; i < sizeof nonce; ++i)
+        nonce[i] = static_cast<unsigned char>(blockIndex_ >> (8 * i));
+    ++blockIndex_;
+    crypto_stream_chacha20(block_.data(), block_.size(), nonce, key_.data());
+    position_ = 0;
+}
+
+std::span<const unsigned char> DrawSource::nextBlock() {
+    if (position_ == kBlockSize)
+        refill();
+    std::span<const unsigned char> rest(block_.data() + position_, kBlockSize - position_);
+    position_ = kBlockSize;
+    return rest;
+}
+
+int DrawSource::nextCode() {
+    for (;;) {
+        if (position_ == kBlockSize)
+            refill();
+        const unsigned char byte = block_[position_++];
+        if (byte != kRedraw)
+            return byte;
+    }
+}
+
+} // namespace keswold

@@ -1,0 +1,49 @@
+// Where the random draws of a batch come from: a ChaCha20 keystream under a
+// 32-byte key. The key is either taken from the system's secure random source
+// or derived from a seed text, so that the same seed gives the same batch on
+// every run and platform.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace keswold {
+
+class DrawSource {
+  public:
+    using Key = std::array<unsigned char, 32>;
+    static constexpr std::size_t kBlockSize = 16384;
+    // A keystream byte of this value is not a candidate code; it is drawn
+    // again, so that the codes 0-254 are all equally likely.
+    static constexpr unsigned char kRedraw = 255;
+
+    // A fresh key from the system's secure random source.
+    static Key systemKey();
+    // The key for a seed text: BLAKE2b-256 of the text under a fixed prefix.
+    static Key seedKey(std::string_view seedText);
+
+    explicit DrawSource(const Key& key);
+    ~DrawSource();
+    DrawSource(const DrawSource&) = delete;
+    DrawSource& operator=(const DrawSource&) = delete;
+
+    // The keystream bytes not yet handed out, or a whole new block when none
+    // are left. Every byte is one draw and is handed out only once.
+    std::span<const unsigned char> nextBlock();
+
+    // One candidate code, 0 to 254, each equally likely.
+    int nextCode();
+
+  private:
+    void refill();
+
+    Key key_;
+    std::uint64_t blockIndex_ = 0;
+    std::size_t position_ = kBlockSize;
+    std::array<unsigned char, kBlockSize> block_;
+};
+
+} // namespace keswold

@@ -1,0 +1,24 @@
+// How password bytes are turned into characters on screen. Passwords are
+// bytes of the Windows-1252 character set; the list shows every byte as a
+// visible glyph, so control codes become the Unicode control pictures.
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+namespace keswold {
+
+// The Unicode character of a Windows-1252 byte; bytes that Windows-1252
+// leaves unassigned map to the Latin-1 control of the same code.
+QChar unicodeOfByte(unsigned char byte);
+
+// The bytes as Unicode text, character for character.
+QString unicodeText(std::string_view bytes);
+
+// The bytes as text a reader can see: control codes 0-31 and 127 as their
+// control pictures (U+2400 onwards, U+2421 for 127), the five codes that
+// Windows-1252 leaves unassigned as U+FFFD, everything else as unicodeOfByte.
+QString visibleText(std::string_view bytes);
+
+} // namespace keswold

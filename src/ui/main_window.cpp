@@ -1,0 +1,38 @@
+#include "ui/main_window.h"
+
+#include "ui/fonts.h"
+#include "ui/password_list_model.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace keswold {
+
+MainWindow::MainWindow(Beep beep, QWidget* parent)
+    : QMainWindow(parent), beep_(beep ? std::move(beep) : Beep(&QApplication::beep)),
+      passwords_(new PasswordListModel(this)) {
+    registerFontSubstitutes();
+    createControls();
+    createMenus();
+    placeControls();
+    applyLook();
+    setKeyboardOrder();
+
+    connectInterlocks();
+    connectSave();
+    connectMenus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+MainWindow::~MainWindow() = default;
+
+ClassChoice MainWindow::classChoice() const {
+    const auto on = [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
+    return {on(chkUpper_), on(chkLower_), on(chkNumeric_), on(chkSymbols_), on(chkExtended_)};
+}
+
+} // namespace keswold

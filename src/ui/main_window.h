@@ -1,0 +1,85 @@
+// frmMain, the program's one working window: the list of passwords, the
+// character and option controls, Generate and Save, and the menu bar.
+#pragma once
+
+#include "generator/char_classes.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace keswold {
+
+class PasswordListModel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Sounds the beep that answers a refused Generate.
+    using Beep = std::function<void()>;
+
+    // `beep` defaults to the desktop's own beep.
+    explicit MainWindow(Beep beep = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Replaces the list with a new batch made from the options as they stand;
+    // a length or count of zero is refused with one beep.
+    void GeneratePasswords();
+
+    const PasswordListModel& passwordList() const { return *passwords_; }
+
+  private:
+    void createControls();
+    void placeControls();
+    void applyLook();
+    void createMenus();
+    void setKeyboardOrder();
+
+    // Each part of the window's behaviour connects its own handlers.
+    void connectInterlocks();
+    void connectSave();
+    void connectMenus();
+
+    ClassChoice classChoice() const;
+    void followSelectedSeedingOption();
+
+    Beep beep_;
+    PasswordListModel* passwords_;
+
+    QLabel* picture_ = nullptr;
+    QGroupBox* fraPasswords_ = nullptr;
+    QListView* lstPasswords_ = nullptr;
+    QGroupBox* fraUse_ = nullptr;
+    QCheckBox* chkUpper_ = nullptr;
+    QCheckBox* chkLower_ = nullptr;
+    QCheckBox* chkNumeric_ = nullptr;
+    QCheckBox* chkSymbols_ = nullptr;
+    QCheckBox* chkExtended_ = nullptr;
+    QCheckBox* chkAllChars_ = nullptr;
+    QGroupBox* fraOptions_ = nullptr;
+    QLabel* lblHowManyChars_ = nullptr;
+    QLineEdit* txtLength_ = nullptr;
+    QLabel* lblNumPW1_ = nullptr;
+    QLineEdit* txtTotalPasswords_ = nullptr;
+    QRadioButton* optTimer_ = nullptr;
+    QRadioButton* optSeed_ = nullptr;
+    QLineEdit* txtSeed_ = nullptr;
+    QPushButton* cmdGenerate_ = nullptr;
+    QPushButton* Command1_ = nullptr;
+
+    QMenu* mnu_file_ = nullptr;
+    QAction* mnu_file_exit_ = nullptr;
+    QAction* mnu_about_ = nullptr;
+};
+
+} // namespace keswold

@@ -1,0 +1,174 @@
+// The controls of the main window: what they are, where they sit, how they
+// look, and the order in which Tab visits them.
+#include "ui/main_window.h"
+
+#include "ui/fonts.h"
+#include "ui/password_list_model.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace keswold {
+namespace {
+
+// Positions and sizes in twips, measured from the control's container (the
+// client area, or the outer edge of the frame that holds the control).
+struct Placement {
+    const char* name;
+    int left, top, width, height;
+};
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kClientWidth = 7170;
+constexpr int kClientHeight = 6060;
+
+constexpr Placement kPlacements[] = {
+    {"Picture1", 80, 0, 1565, 6000},
+    {"fraPasswords", 1800, 0, 5280, 1860},
+    {"lstPasswords", 105, 240, 5070, 1395},
+    {"fraUse", 1800, 1920, 5280, 855},
+    {"chkUpper", 120, 210, 1215, 255},
+    {"chkLower", 1440, 210, 1215, 255},
+    {"chkNumeric", 2760, 210, 1215, 255},
+    {"chkSymbols", 3840, 210, 1215, 255},
+    {"chkExtended", 120, 480, 1215, 255},
+    {"chkAllChars", 1440, 480, 1095, 255},
+    {"fraOptions", 1800, 2880, 5295, 2625},
+    {"lblHowManyChars", 120, 240, 615, 255},
+    {"txtLength", 120, 450, 2175, 285},
+    {"lblNumPW1", 120, 840, 1095, 255},
+    {"txtTotalPasswords", 120, 1050, 2175, 285},
+    {"optTimer", 120, 1500, 795, 255},
+    {"optSeed", 120, 1800, 1095, 255},
+    {"txtSeed", 120, 2160, 5055, 285},
+    {"cmdGenerate", 1800, 5600, 2175, 375},
+    {"Command1", 4200, 5600, 2175, 375},
+};
+
+constexpr int pixels(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
+// Gives a new control its name and tooltip.
+template <typename Widget>
+Widget* named(Widget* widget, const char* name, const QString& tip = {}) {
+    widget->setObjectName(name);
+    widget->setToolTip(tip);
+    return widget;
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, int maxLength,
+                     const QString& tip) {
+    auto* field = named(new QLineEdit(text, parent), name, tip);
+    field->setMaxLength(maxLength);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return field;
+}
+
+} // namespace
+
+void MainWindow::createControls() {
+    setObjectName("frmMain");
+    setWindowTitle("Keswold");
+    setWindowIcon(QIcon(":/images/icon-32.png"));
+
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+
+    picture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
+    picture_->setPixmap(QPixmap(":/images/banner.jpg"));
+    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
+    lstPasswords_ = named(new QListView(fraPasswords_), "lstPasswords", "Generated Passwords");
+    lstPasswords_->setModel(passwords_);
+    lstPasswords_->setUniformItemSizes(true);
+    lstPasswords_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstPasswords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    fraUse_ = named(new QGroupBox("[ Characters ]", client), "fraUse");
+    chkUpper_ = named(new QCheckBox("Uppercase", fraUse_), "chkUpper", "Use Uppercase Letters");
+    chkLower_ = named(new QCheckBox("Lowercase", fraUse_), "chkLower", "Use Lowercase Letters");
+    chkNumeric_ = named(new QCheckBox("Numeric", fraUse_), "chkNumeric", "Use Numbers");
+    // Created after chkNumeric so that it lies on top where the two overlap.
+    chkSymbols_ = named(new QCheckBox("Symbols", fraUse_), "chkSymbols", "Use Symbols");
+    chkExtended_ =
+        named(new QCheckBox("Extended", fraUse_), "chkExtended", "Use Extended Characters");
+    chkAllChars_ = named(new QCheckBox("Use All", fraUse_), "chkAllChars", "Use All Characters");
+    chkUpper_->setChecked(true);
+    chkLower_->setChecked(true);
+
+    fraOptions_ = named(new QGroupBox("[ Options ]", client), "fraOptions");
+    lblHowManyChars_ = named(new QLabel("Length:", fraOptions_), "lblHowManyChars");
+    txtLength_ = makeField(fraOptions_, "txtLength", "10", 2, "Length (in bytes) of passwords");
+    lblNumPW1_ = named(new QLabel("Passwords:", fraOptions_), "lblNumPW1");
+    txtTotalPasswords_ =
+        makeField(fraOptions_, "txtTotalPasswords", "10", 4, "Number of passwords to generate");
+    optTimer_ = named(new QRadioButton("Timer", fraOptions_), "optTimer",
+                      "Use timer to generate randomized numbers");
+    optSeed_ = named(new QRadioButton("Seed", fraOptions_), "optSeed",
+                     "Generate random numbers based on a number you select");
+    optTimer_->setChecked(true);
+    txtSeed_ = makeField(fraOptions_, "txtSeed", {}, 80, "Seed number");
+    txtSeed_->setEnabled(false);
+
+    cmdGenerate_ = named(new QPushButton("Generate", client), "cmdGenerate", "Generate passwords");
+    Command1_ = named(new QPushButton("Save", client), "Command1", "Save passwords to file");
+    for (QPushButton* button : {cmdGenerate_, Command1_})
+        button->setAutoDefault(false);
+}
+
+void MainWindow::placeControls() {
+    for (const Placement& p : kPlacements) {
+        auto* widget = findChild<QWidget*>(p.name);
+        Q_ASSERT(widget);
+        widget->setGeometry(pixels(p.left), pixels(p.top), pixels(p.width), pixels(p.height));
+    }
+    centralWidget()->setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+    // Fixed size, with minimise and close but no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(pixels(kClientWidth), pixels(kClientHeight) + menuBar()->sizeHint().height());
+}
+
+void MainWindow::applyLook() {
+    setFont(windowFont());
+
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{lstPasswords_, txtLength_, txtTotalPasswords_, txtSeed_})
+        field->setFont(fieldFont());
+
+    // Frames carry their caption in the top border; the list and the fields
+    // are white on blue; they and the picture have a thin flat border.
+    centralWidget()->setStyleSheet(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 0; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        "  left: 6px; padding: 0 2px; color: black; top: 0px; }"
+        "QLineEdit, QListView#lstPasswords { border: 1px solid #1b4f80;"
+        "  background: rgb(44, 116, 182); color: white; }"
+        "QLineEdit:disabled { color: rgb(200, 215, 235); }"
+        "QLabel#Picture1 { border: 1px solid palette(dark); background: palette(base); }");
+}
+
+void MainWindow::setKeyboardOrder() {
+    // The banner takes the focus first, showing no mark; Tab then runs
+    // through the controls in this order, wrapping round at the end.
+    picture_->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget*> order = {picture_,      chkAllChars_, chkNumeric_, chkExtended_,
+                                   chkSymbols_,   chkLower_,    chkUpper_,   txtTotalPasswords_,
+                                   txtSeed_,      optSeed_,     optTimer_,   txtLength_,
+                                   lstPasswords_, cmdGenerate_, Command1_};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    picture_->setFocus();
+}
+
+} // namespace keswold

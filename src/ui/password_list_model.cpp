@@ -1,0 +1,25 @@
+#include "ui/password_list_model.h"
+
+#include "ui/byte_text.h"
+
+namespace keswold {
+
+void PasswordListModel::replace(std::vector<std::string> passwords) {
+    beginResetModel();
+    passwords_ = std::move(passwords);
+    endResetModel();
+}
+
+int PasswordListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(passwords_.size());
+}
+
+QVariant PasswordListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return visibleText(passwords_[static_cast<std::size_t>(index.row())]);
+    return {};
+}
+
+} // namespace keswold
