@@ -13,6 +13,13 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
 
+[[ -x $CONVERT ]] || { echo "$0: ImageMagick ($CONVERT) is missing" >&2; exit 1; }
+fonts=$("$CONVERT" -list font)
+for font in DejaVu-Sans DejaVu-Sans-Bold DejaVu-Sans-Mono; do
+    grep -q "Font: $font\$" <<< "$fonts" ||
+        { echo "$0: font $font is missing (package fonts-dejavu)" >&2; exit 1; }
+done
+
 # Brand colours
 BLUE='#2c74b6'        # rgb(44,116,182), the list/field colour of the main window
 TILE_TOP='#4289cc'
@@ -20,6 +27,7 @@ TILE_BOTTOM='#1f5d99'
 NAVY='#004263'        # rgb(0,66,99)
 
 # Strip comments, timestamps and other chunks that change from run to run.
+# shellcheck disable=SC2054  # the commas belong to the option
 PNG_OPTS=(-strip -define png:exclude-chunks=date,time)
 
 ###########################################################################
@@ -27,8 +35,8 @@ PNG_OPTS=(-strip -define png:exclude-chunks=date,time)
 #
 # The icon is designed on a 32 x 32 grid: a rounded blue tile with a white
 # key above a row of three "password dots".  Every edge lies on a whole grid
-# unit, so the 32, 64, 128 and 256 pixel versions are pixel-aligned.  The
-# 16 pixel version is drawn by hand, pixel by pixel.
+# unit, so the 32, 64, 128 and 256 pixel versions come out pixel-sharp.  The
+# 16 pixel key is drawn by hand, pixel by pixel.
 ###########################################################################
 
 # Everything is drawn 8 times too large on whole pixels and then reduced with
@@ -74,6 +82,11 @@ rectangle 9,7 10,8
 rectangle 3,11 4,12
 rectangle 7,11 8,12
 rectangle 11,11 12,12
+fill rgba(255,255,255,0.45)
+point 2,3
+point 7,3
+point 2,8
+point 7,8
 '
 
 # make_tile BIGSIZE U FILE: the rounded blue tile at BIGSIZE pixels with U
@@ -89,8 +102,9 @@ make_tile() {
         -alpha off -compose CopyOpacity -composite "$file"
 }
 
+# make_icon SIZE FILE (SIZE: 16, or a multiple of 4)
 make_icon() {
-    local s=$1 file="$OUT/icon-$1.png"
+    local s=$1 file=$2
     local big=$(( s * SS )) u=$(( s * SS / 32 ))
     make_tile "$big" "$u" "$TMP/tile.png"
     if (( s == 16 )); then
@@ -110,6 +124,42 @@ make_icon() {
         "$CONVERT" "$TMP/tile.png" "$TMP/key.png" -compose over -composite \
             -filter box -resize "${s}x${s}" "${PNG_OPTS[@]}" "PNG32:$file"
     fi
+}
+
+# The same icon as scalable vector art, on the same 32 x 32 grid.
+make_svg() {
+    cat > "$1" <<SVG
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">
+  <title>Keswold</title>
+  <defs>
+    <linearGradient id="tile" x1="0" y1="1" x2="0" y2="31" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="$TILE_TOP"/>
+      <stop offset="1" stop-color="$TILE_BOTTOM"/>
+    </linearGradient>
+    <filter id="shadow" x="-10%" y="-10%" width="120%" height="130%">
+      <feGaussianBlur in="SourceAlpha" stdDeviation="0.5"/>
+      <feOffset dy="0.5" result="blur"/>
+      <feFlood flood-color="#082a4d" flood-opacity="0.5"/>
+      <feComposite in2="blur" operator="in"/>
+      <feMerge>
+        <feMergeNode/>
+        <feMergeNode in="SourceGraphic"/>
+      </feMerge>
+    </filter>
+  </defs>
+  <rect x="1" y="1" width="30" height="30" rx="7" fill="url(#tile)"/>
+  <g fill="#ffffff" filter="url(#shadow)">
+    <circle cx="9" cy="11" r="3.5" fill="none" stroke="#ffffff" stroke-width="3"/>
+    <rect x="13" y="9" width="15" height="4"/>
+    <rect x="25" y="13" width="3" height="4"/>
+    <rect x="20" y="13" width="3" height="3"/>
+    <circle cx="10" cy="24" r="2"/>
+    <circle cx="16" cy="24" r="2"/>
+    <circle cx="22" cy="24" r="2"/>
+  </g>
+</svg>
+SVG
 }
 
 ###########################################################################
@@ -154,11 +204,12 @@ glyph_texture() {
         -gravity northwest "${args[@]}" "$file"
 }
 
-# fade_layer FILE W H TOP BOTTOM: scale FILE's opacity by a vertical ramp
-# from TOP to BOTTOM (percentages).
+# fade_layer FILE W H X0,Y0 A X1,Y1 B: scale FILE's opacity by a linear ramp
+# running from A percent at point X0,Y0 to B percent at point X1,Y1.
 fade_layer() {
     "$CONVERT" "$1" \( +clone -alpha extract \
-        \( -size "$2x$3" "gradient:gray($4%)-gray($5%)" \) -compose multiply -composite \) \
+        \( -size "$2x$3" xc: -sparse-color Barycentric "$4 gray($5%) $6 gray($7%)" \) \
+        -compose multiply -composite \) \
         -alpha off -compose CopyOpacity -composite "$1"
 }
 
@@ -174,45 +225,91 @@ make_banner() {
 
     # background: blue at the top deepening to teal at the foot
     "$CONVERT" -size "${W}x${H}" xc: \
-        -sparse-color Barycentric "0,0 #2c74b6  $W,$(( H / 3 )) #1a578f  0,$H #0b4f5e" \
+        -sparse-color Barycentric "0,0 $BLUE  $W,$(( H / 3 )) #1a578f  0,$H #0b4f5e" \
         "$TMP/b_bg.png"
 
     # password characters, brightest at the top, fading out downwards
     glyph_texture "$W" "$H" $(( 13 * S )) $(( 10 * S )) 7 "$TMP/b_glyphs.png"
-    fade_layer "$TMP/b_glyphs.png" "$W" "$H" 26 5
+    fade_layer "$TMP/b_glyphs.png" "$W" "$H" 0,0 17 "0,$H" 4
 
-    # key motif: a white key hanging bitwards down the strip
-    "$CONVERT" -size "$(( 102 * u ))x$(( 180 * u ))" xc:none -fill white -draw "
-        fill none stroke white stroke-width $(( 9 * u ))
-        circle $(( 51 * u )),$(( 46 * u )) $(( 51 * u + 25 * u / 2 )),$(( 46 * u ))
-        stroke none
-        rectangle $(( 47 * u )),$(( 62 * u )) $(( 55 * u - 1 )),$(( 126 * u - 1 ))
-        rectangle $(( 55 * u )),$(( 114 * u )) $(( 68 * u - 1 )),$(( 126 * u - 1 ))
-        rectangle $(( 55 * u )),$(( 100 * u )) $(( 64 * u - 1 )),$(( 108 * u - 1 ))
-        circle $(( 39 * u )),$(( 150 * u )) $(( 39 * u + 3 * u )),$(( 150 * u ))
-        circle $(( 51 * u )),$(( 150 * u )) $(( 51 * u + 3 * u )),$(( 150 * u ))
-        circle $(( 63 * u )),$(( 150 * u )) $(( 63 * u + 3 * u )),$(( 150 * u ))
+    # soft light behind the key
+    "$CONVERT" -size "$(( 160 * S ))x$(( 160 * S ))" \
+        'radial-gradient:rgba(255,255,255,0.22)-rgba(255,255,255,0)' \
+        -page "-$(( 29 * S ))-$(( 10 * S ))" "$TMP/b_glow.png"
+
+    # key motif: a white key hanging bit downwards, over a row of dots
+    "$CONVERT" -size "$(( 102 * u ))x$(( 180 * u ))" xc:none -draw "
+        fill none stroke white stroke-width $(( 6 * u ))
+        circle $(( 51 * u )),$(( 44 * u )) $(( 51 * u + 11 * u )),$(( 44 * u ))
+        fill white stroke none
+        rectangle $(( 48 * u )),$(( 57 * u )) $(( 54 * u - 1 )),$(( 122 * u - 1 ))
+        rectangle $(( 54 * u )),$(( 112 * u )) $(( 64 * u - 1 )),$(( 122 * u - 1 ))
+        rectangle $(( 54 * u )),$(( 99 * u )) $(( 61 * u - 1 )),$(( 106 * u - 1 ))
+        circle $(( 41 * u )),$(( 144 * u )) $(( 41 * u + 5 * u / 2 )),$(( 144 * u ))
+        circle $(( 51 * u )),$(( 144 * u )) $(( 51 * u + 5 * u / 2 )),$(( 144 * u ))
+        circle $(( 61 * u )),$(( 144 * u )) $(( 61 * u + 5 * u / 2 )),$(( 144 * u ))
         " -filter box -resize 25% "$TMP/b_key.png"
 
     # the name, set sideways to read upwards
     "$CONVERT" -size "${H}x${W}" xc:none \
         -font DejaVu-Sans-Bold -pointsize $(( 31 * S )) -kerning $(( 4 * S )) \
-        -fill white -annotate "+$(( 20 * S ))+$(( 58 * S ))" 'KESWOLD' \
+        -fill white -annotate "+$(( 20 * S ))+$(( 53 * S ))" 'KESWOLD' \
         -font DejaVu-Sans -pointsize $(( 11 * S )) -kerning $(( 2 * S )) \
-        -fill 'rgba(255,255,255,0.72)' -annotate "+$(( 22 * S ))+$(( 76 * S ))" 'Dunmarrow' \
+        -fill 'rgba(255,255,255,0.72)' -annotate "+$(( 22 * S ))+$(( 71 * S ))" 'Dunmarrow' \
         -rotate -90 +repage "$TMP/b_name.png"
 
-    "$CONVERT" "$TMP/b_bg.png" \
-        "$TMP/b_glyphs.png" -compose over -composite \
+    "$CONVERT" "$TMP/b_bg.png" "$TMP/b_glyphs.png" "$TMP/b_glow.png" \
         \( "$TMP/b_key.png" -background '#06223d' -shadow "55x$(( 2 * S ))+0+$(( 2 * S ))" \) \
-        -compose over -geometry +0+0 -composite \
-        "$TMP/b_key.png" -composite \
+        "$TMP/b_key.png" \
         \( "$TMP/b_name.png" -background '#06223d' -shadow "60x$(( 2 * S ))+$(( 1 * S ))+0" \) \
-        -geometry +0+0 -composite \
-        "$TMP/b_name.png" -composite \
-        -strip -sampling-factor 1x1 -quality 92 "$file"
+        "$TMP/b_name.png" \
+        -background none -layers flatten \
+        -strip -sampling-factor 1x1 -quality 90 "$file"
 }
 
+
+###########################################################################
+# About picture.  Designed at 415 x 174; S is the scale.  The top 16 rows
+# sit above the visible part of the About window, so everything that
+# matters stays below y = 24.  The window behind it is black.
+###########################################################################
+
+make_about() {
+    local S=$1 file=$2
+    local W=$(( 415 * S )) H=$(( 174 * S )) L=$(( 28 * S )) R=$(( 28 * S ))
+
+    # navy background, lighter behind the icon, darkening towards the edges
+    "$CONVERT" -size "${W}x${H}" xc: \
+        -sparse-color Barycentric "0,0 #005178  $W,0 $NAVY  0,$H #002b42" \
+        \( -size "${W}x${H}" radial-gradient:'rgba(0,0,0,0)'-'rgba(0,0,0,0.45)' \) \
+        -compose over -composite \
+        \( -size "$(( 220 * S ))x$(( 220 * S ))" \
+           'radial-gradient:rgba(90,170,235,0.28)-rgba(90,170,235,0)' \
+           -geometry "-$(( 42 * S ))-$(( 22 * S ))" \) -compose screen -composite \
+        "$TMP/a_bg.png"
+
+    # password characters on the right, fading out towards the text
+    glyph_texture "$W" "$H" $(( 13 * S )) $(( 10 * S )) 11 "$TMP/a_glyphs.png"
+    fade_layer "$TMP/a_glyphs.png" "$W" "$H" "$W,0" 14 "$(( W / 2 )),0" 0
+
+    make_icon $(( 80 * S )) "$TMP/a_icon.png"
+
+    local div=$(( 132 * S ))
+    "$CONVERT" "$TMP/a_bg.png" "$TMP/a_glyphs.png" -compose over -composite \
+        \( "$TMP/a_icon.png" -background black -shadow "60x$(( 3 * S ))+0+$(( 3 * S ))" \) \
+        -geometry "+$(( L - 6 * S ))+$(( 40 * S ))" -composite \
+        "$TMP/a_icon.png" -geometry "+$L+$(( 44 * S ))" -composite \
+        -font DejaVu-Sans-Bold -pointsize $(( 40 * S )) -kerning $(( 1 * S )) \
+        -fill white -annotate "+$(( 126 * S ))+$(( 84 * S ))" 'Keswold' \
+        -font DejaVu-Sans -pointsize $(( 14 * S )) -kerning $(( 1 * S )) \
+        -fill '#9fcbef' -annotate "+$(( 128 * S ))+$(( 108 * S ))" 'password generator' \
+        -fill 'rgba(255,255,255,0.2)' -draw "rectangle $L,$div $(( W - R - 1 )),$(( div + S - 1 ))" \
+        -pointsize $(( 12 * S )) -kerning $(( 1 * S )) -gravity southwest \
+        -fill 'rgba(255,255,255,0.85)' -annotate "+$L+$(( 19 * S ))" 'Dunmarrow' \
+        -gravity southeast \
+        -fill 'rgba(255,255,255,0.6)' -annotate "+$R+$(( 19 * S ))" 'Version 2.0' \
+        "${PNG_OPTS[@]}" "PNG24:$file"
+}
 
 ###########################################################################
 # Main: remake everything, or only the groups named on the command line
@@ -224,7 +321,8 @@ groups=("$@")
 for g in "${groups[@]}"; do
     case $g in
         icon)
-            for s in 16 32 48 64 128 256; do make_icon "$s"; done
+            for s in 16 32 48 64 128 256; do make_icon "$s" "$OUT/icon-$s.png"; done
+            make_svg "$OUT/keswold.svg"
             ;;
         banner)
             make_banner 1 "$OUT/banner.jpg"

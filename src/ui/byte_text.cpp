@@ -37,6 +37,8 @@ QString visibleText(std::string_view bytes) {
             text[i] = QChar(0x2400 + byte);
         else if (byte == 127)
             text[i] = QChar(0x2421);
+        else if (byte == 0xAD) // the soft hyphen draws nothing
+            text[i] = QChar(0x2010);
         else if (unassigned(byte))
             text[i] = QChar(QChar::ReplacementCharacter);
         else

@@ -18,7 +18,8 @@ QString unicodeText(std::string_view bytes);
 
 // The bytes as text a reader can see: control codes 0-31 and 127 as their
 // control pictures (U+2400 onwards, U+2421 for 127), the five codes that
-// Windows-1252 leaves unassigned as U+FFFD, everything else as unicodeOfByte.
+// Windows-1252 leaves unassigned as U+FFFD, the soft hyphen as a hyphen,
+// everything else as unicodeOfByte.
 QString visibleText(std::string_view bytes);
 
 } // namespace keswold

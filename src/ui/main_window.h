@@ -51,7 +51,6 @@ class MainWindow : public QMainWindow {
     void connectMenus();
 
     ClassChoice classChoice() const;
-    void followSelectedSeedingOption();
 
     Beep beep_;
     PasswordListModel* passwords_;

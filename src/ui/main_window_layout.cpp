@@ -169,6 +169,15 @@ void MainWindow::setKeyboardOrder() {
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     picture_->setFocus();
+
+    // The two seeding options are one stop: Tab reaches the selected one, and
+    // the arrow keys move the selection between them.
+    for (QRadioButton* option : {optTimer_, optSeed_}) {
+        connect(option, &QRadioButton::toggled, this, [option](bool selected) {
+            option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
+    optSeed_->setFocusPolicy(Qt::ClickFocus);
 }
 
 } // namespace keswold

@@ -1,0 +1,29 @@
+#include "ui/byte_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace keswold;
+
+TEST(ByteText, EveryByteShowsAsAVisibleCharacter) {
+    std::string all;
+    for (int code = 0; code < 256; ++code)
+        all.push_back(static_cast<char>(code));
+    const QString shown = visibleText(all);
+    ASSERT_EQ(shown.size(), 256);
+    for (int code = 0; code < 256; ++code) {
+        const QChar c = shown[code];
+        EXPECT_TRUE(c.isPrint()) << code << " shows as U+" << std::hex << int(c.unicode());
+    }
+    EXPECT_EQ(shown[0], QChar(0x2400));
+    EXPECT_EQ(shown[13], QChar(0x240D));
+    EXPECT_EQ(shown[127], QChar(0x2421));
+    EXPECT_EQ(shown[0x81], QChar(QChar::ReplacementCharacter));
+    EXPECT_EQ(shown[' '], QChar(' '));
+}
+
+TEST(ByteText, BytesMapToWindows1252) {
+    const std::string bytes = "A\x80\x8a\x99\xa9\xe9\xff";
+    EXPECT_EQ(unicodeText(bytes), QString::fromUtf8("A€Š™©éÿ"));
+    EXPECT_EQ(unicodeText(std::string("\r\n\0", 3)), QString("\r\n") + QChar(0));
+    EXPECT_EQ(unicodeOfByte(0x8d), QChar(0x8d));
+}

@@ -1,0 +1,36 @@
+// Chi-square check that codes drawn from a set are equally likely.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+// Pearson's statistic for `counts` over the codes flagged in `expectedIn`,
+// against the uniform distribution on those codes.
+inline double chiSquare(const std::array<std::uint64_t, 256>& counts,
+                        const std::array<bool, 256>& expectedIn) {
+    std::uint64_t total = 0;
+    int cells = 0;
+    for (int code = 0; code < 256; ++code) {
+        if (expectedIn[code]) {
+            total += counts[code];
+            ++cells;
+        }
+    }
+    const double expected = static_cast<double>(total) / cells;
+    double sum = 0;
+    for (int code = 0; code < 256; ++code) {
+        if (expectedIn[code]) {
+            const double d = static_cast<double>(counts[code]) - expected;
+            sum += d * d / expected;
+        }
+    }
+    return sum;
+}
+
+// The value a chi-square variable with `df` degrees of freedom exceeds with
+// probability about one in a million (Wilson-Hilferty, z = 4.75).
+inline double chiSquareOneInAMillion(int df) {
+    const double k = 2.0 / (9.0 * df);
+    return df * std::pow(1.0 - k + 4.75 * std::sqrt(k), 3.0);
+}
