@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, testing and running need,
-# skipping any that are already there.
+# skipping any that are already there. Extra package names given as arguments
+# are installed too (scripts/screenshot.sh asks for xvfb and imagemagick).
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     qt6-base-dev libsodium-dev
     libgtest-dev libbenchmark-dev
     fonts-ocr-a fonts-dejavu-core
+    "$@"
 )
 
 missing=()

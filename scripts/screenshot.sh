@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes a picture of the running program under a virtual X display.
 # Usage: scripts/screenshot.sh OUTPUT.png [program [args...]]
-# Needs xvfb and imagemagick; extra environment (QT_SCALE_FACTOR=2, ...) passes through.
+# Extra environment (QT_SCALE_FACTOR=2, ...) passes through.
 set -euo pipefail
+"$(dirname "$0")/install-deps.sh" xvfb imagemagick
 out=$1; shift
 program=("$@")
 [ ${#program[@]} -eq 0 ] && program=("$(dirname "$0")/../build/keswold")

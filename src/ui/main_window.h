@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 
 class QAction;
@@ -54,7 +55,10 @@ class MainWindow : public QMainWindow {
     void connectSave();
     void connectMenus();
 
+    std::array<QCheckBox*, 5> classBoxes() const;
     ClassChoice classChoice() const;
+    void applyGenerateRule();
+    void normaliseLength();
 
     Beep beep_;
     PasswordListModel* passwords_;
