@@ -4,7 +4,7 @@
 // whole number.
 #include "ui/main_window.h"
 
-#include "text/numeric_text.h"
+#include "text/length_field.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ void MainWindow::normaliseLength() {
     // two-character limit cut the rewrite ("0.5" kept as "0."), in which case
     // one more pass makes it "0".
     const QString text = txtLength_->text();
-    const QString normal = QString::fromStdString(textForm(readNumber(text.toStdString())));
+    const QString normal = QString::fromStdString(normalLengthText(text.toStdString()));
     if (normal == text)
         return;
     txtLength_->setText(normal);

@@ -1,0 +1,11 @@
+#include "text/length_field.h"
+
+#include "text/numeric_text.h"
+
+namespace keswold {
+
+std::string normalLengthText(std::string_view text) {
+    return textForm(readNumber(text));
+}
+
+} // namespace keswold
