@@ -19,6 +19,7 @@ MainWindow::MainWindow(Beep beep, QWidget* parent)
     placeControls();
     applyLook();
     setKeyboardOrder();
+    describeForAssistiveTech();
 
     connectInterlocks();
     connectSave();

@@ -45,6 +45,7 @@ class MainWindow : public QMainWindow {
     void applyLook();
     void createMenus();
     void setKeyboardOrder();
+    void describeForAssistiveTech();
 
     // Each part of the window's behaviour connects its own handlers.
     void connectInterlocks();
