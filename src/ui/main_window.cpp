@@ -23,6 +23,7 @@ MainWindow::MainWindow(Beep beep, QWidget* parent)
 
     connectInterlocks();
     connectSave();
+    connectCopy();
     connectMenus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
