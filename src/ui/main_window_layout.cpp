@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/password_list_model.h"
+#include "ui/sharp_picture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -83,7 +84,7 @@ void MainWindow::createControls() {
     setCentralWidget(client);
 
     picture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
-    picture_->setPixmap(QPixmap(":/images/banner.jpg"));
+    showSharp(picture_, ":/images/banner.jpg");
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
