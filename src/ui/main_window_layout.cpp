@@ -76,7 +76,10 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, int
 void MainWindow::createControls() {
     setObjectName("frmMain");
     setWindowTitle("Keswold");
-    setWindowIcon(QIcon(":/images/icon-32.png"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/images/icon-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 
     auto* client = new QWidget(this);
     client->setObjectName("client");
