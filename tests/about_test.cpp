@@ -2,6 +2,8 @@
 // File, Exit, which ends the program.
 #include "window_fixture.h"
 
+#include "ui/pictures.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -124,6 +126,20 @@ TEST_F(MenuTest, WindowIconComesInEverySize) {
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
+TEST(Pictures, DenseScreensGetTheSharpCopyAtTheSameSize) {
+    const struct {
+        const char* path;
+        QSize size;
+    } pictures[] = {{":/images/about.png", {415, 174}}, {":/images/banner.jpg", {102, 398}}};
+    for (const auto& p : pictures) {
+        for (qreal ratio : {1.0, 2.0}) {
+            const QPixmap shown = keswold::picture(p.path, ratio);
+            EXPECT_EQ(shown.deviceIndependentSize().toSize(), p.size) << p.path << ratio;
+            EXPECT_EQ(shown.size(), p.size * ratio) << p.path << ratio;
+        }
+    }
+}
+
 TEST_F(MenuTest, AboutShowsItsPictureModallyCentredOnTheScreen) {
     // Off the screen's centre, so that centring on the owner would show.
     window->move(0, 0);
@@ -243,18 +259,24 @@ TEST_F(MenuTest, ClosingTheWindowEndsTheProgramAndWritesNothing) {
 
         EmptyWorld world;
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        // Anything that holds up the end, such as a question, runs into this.
+        bool heldUp = false;
         QTimer giveUp;
         giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            heldUp = true;
+            QCoreApplication::exit(1);
+        });
         giveUp.start(5000);
         QTimer::singleShot(0, window.get(), r.close);
 
-        EXPECT_EQ(QApplication::exec(), 0) << "the program went on running";
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(heldUp) << "the program went on running";
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(quitting.count(), 1);
         const QWidgetList tops = QApplication::topLevelWidgets();
         EXPECT_TRUE(
             std::none_of(tops.begin(), tops.end(), [](QWidget* w) { return w->isVisible(); }));
-        EXPECT_EQ(world.contents(), QStringList());
+        EXPECT_EQ(world.contents().join(", ").toStdString(), "");
     }
 }

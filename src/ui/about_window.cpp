@@ -4,6 +4,8 @@
 // at the bottom.
 #include "ui/about_window.h"
 
+#include "ui/pictures.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,7 +55,7 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner) {
     picture_->setFrameShape(QFrame::NoFrame);
     picture_->setMargin(0);
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture_->setPixmap(QPixmap(":/images/about.png"));
+    picture_->setPixmap(picture(":/images/about.png", devicePixelRatioF()));
     picture_->installEventFilter(this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/password_list_model.h"
+#include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -86,7 +87,7 @@ void MainWindow::createControls() {
     setCentralWidget(client);
 
     picture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
-    picture_->setPixmap(QPixmap(":/images/banner.jpg"));
+    picture_->setPixmap(picture(":/images/banner.jpg", devicePixelRatioF()));
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
