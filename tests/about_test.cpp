@@ -212,7 +212,10 @@ TEST_F(MenuTest, MainWindowTakesNoInputWhileAboutIsOpen) {
         EXPECT_FALSE(box("chkNumeric")->isChecked());
         EXPECT_EQ(count->text(), "10");
 
-        // A press on the picture that is released elsewhere is no click.
+        // Only a click closes it: not Escape, nor a press on the picture
+        // released elsewhere.
+        QTest::keyClick(about->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(about->isVisible());
         QLabel* box = picture(about);
         QTest::mousePress(about->windowHandle(), Qt::LeftButton, {}, QPoint(200, 80));
         QTest::mouseRelease(about->windowHandle(), Qt::LeftButton, {},

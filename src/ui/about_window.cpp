@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,6 +82,16 @@ void AboutWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, kBorder));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    // Only a click closes it: QDialog's own Escape is switched off. Closing
+    // through the window manager (Alt+F4 and the like) still works.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
