@@ -2,14 +2,14 @@
 // the same at each, only sharper.
 #include "window_fixture.h"
 
-#include "ui/sharp_picture.h"
+#include "ui/pictures.h"
 
 #include <QLabel>
 #include <QStyleOptionButton>
 
 #include <cmath>
 
-TEST(SharpPicture, TakesTheSharpestSourceForTheRatio) {
+TEST(Pictures, EveryRatioGetsItsOwnDevicePixels) {
     const QImage large(":/images/banner@2x.jpg");
     ASSERT_EQ(large.size(), QSize(204, 796));
     const struct {
@@ -17,7 +17,7 @@ TEST(SharpPicture, TakesTheSharpestSourceForTheRatio) {
         QSize device;
     } cases[] = {{1, {102, 398}}, {1.25, {128, 498}}, {1.5, {153, 597}}, {2, {204, 796}}};
     for (const auto& c : cases) {
-        const QPixmap picture = keswold::pictureForRatio(":/images/banner.jpg", c.ratio);
+        const QPixmap picture = keswold::picture(":/images/banner.jpg", c.ratio);
         EXPECT_EQ(picture.size(), c.device) << c.ratio;
         EXPECT_EQ(picture.devicePixelRatio(), c.ratio);
         const QSizeF shown = picture.deviceIndependentSize();
@@ -25,20 +25,16 @@ TEST(SharpPicture, TakesTheSharpestSourceForTheRatio) {
         EXPECT_LT(std::abs(shown.height() - 398), 0.5) << c.ratio;
     }
     // At 2 the double-size copy is shown pixel for pixel; at 1 the plain one.
-    EXPECT_EQ(keswold::pictureForRatio(":/images/banner.jpg", 2)
-                  .toImage()
-                  .convertToFormat(large.format()),
+    EXPECT_EQ(keswold::picture(":/images/banner.jpg", 2).toImage().convertToFormat(large.format()),
               large);
     const QImage plain(":/images/banner.jpg");
-    EXPECT_EQ(keswold::pictureForRatio(":/images/banner.jpg", 1)
-                  .toImage()
-                  .convertToFormat(plain.format()),
+    EXPECT_EQ(keswold::picture(":/images/banner.jpg", 1).toImage().convertToFormat(plain.format()),
               plain);
 
     // Pictures without a double-size copy are scaled up; missing ones are
     // no picture at all.
-    EXPECT_EQ(keswold::pictureForRatio(":/images/icon-32.png", 2).size(), QSize(64, 64));
-    EXPECT_TRUE(keswold::pictureForRatio(":/images/none.png", 2).isNull());
+    EXPECT_EQ(keswold::picture(":/images/icon-32.png", 2).size(), QSize(64, 64));
+    EXPECT_TRUE(keswold::picture(":/images/none.png", 2).isNull());
 }
 
 using HighDpi = WindowTest;
@@ -46,7 +42,6 @@ using HighDpi = WindowTest;
 TEST_F(HighDpi, BannerMatchesTheScreen) {
     const qreal ratio = window->devicePixelRatioF();
     auto* banner = control<QLabel>("Picture1");
-    banner->repaint();
     const QPixmap shown = banner->pixmap();
     EXPECT_EQ(shown.devicePixelRatio(), ratio);
     EXPECT_EQ(shown.size(), (QSizeF(102, 398) * ratio).toSize());

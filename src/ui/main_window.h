@@ -38,6 +38,10 @@ class MainWindow : public QMainWindow {
     // a length or count of zero is refused with one beep.
     void GeneratePasswords();
 
+    // Writes the list to a file chosen in the save dialog; a failure is told
+    // in a message box and leaves any existing file as it was.
+    void SavePasswords();
+
     const PasswordListModel& passwordList() const { return *passwords_; }
 
   private:
