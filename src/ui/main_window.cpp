@@ -19,9 +19,11 @@ MainWindow::MainWindow(Beep beep, QWidget* parent)
     placeControls();
     applyLook();
     setKeyboardOrder();
+    describeForAssistiveTech();
 
     connectInterlocks();
     connectSave();
+    connectCopy();
     connectMenus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

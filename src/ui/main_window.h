@@ -21,6 +21,7 @@ class QRadioButton;
 
 namespace keswold {
 
+class ClipboardGuard;
 class PasswordListModel;
 
 class MainWindow : public QMainWindow {
@@ -49,10 +50,13 @@ class MainWindow : public QMainWindow {
     void applyLook();
     void createMenus();
     void setKeyboardOrder();
+    void describeForAssistiveTech();
 
     // Each part of the window's behaviour connects its own handlers.
     void connectInterlocks();
     void connectSave();
+    void connectCopy();
+    void copySelectedPassword();
     void connectMenus();
 
     std::array<QCheckBox*, 5> classBoxes() const;
@@ -62,6 +66,7 @@ class MainWindow : public QMainWindow {
 
     Beep beep_;
     PasswordListModel* passwords_;
+    ClipboardGuard* clipboard_ = nullptr;
 
     QLabel* picture_ = nullptr;
     QGroupBox* fraPasswords_ = nullptr;
