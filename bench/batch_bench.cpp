@@ -1,0 +1,87 @@
+// How long the largest batch takes for each kind of character choice, beside
+// the time to make the keystream it consumes, which is the floor for a
+// generator that spends one keystream byte per draw.
+#include "generator/batch.h"
+#include "generator/char_classes.h"
+#include "random/draw_source.h"
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+using namespace keswold;
+
+namespace {
+
+constexpr int kCount = 32000;
+constexpr int kLength = 99;
+
+struct Choice {
+    const char* name;
+    AllowedCodes allowed;
+};
+
+// Each draw keeps its byte with probability k/256 (k allowed codes, 255
+// never), so a batch consumes count * length * 256 / k keystream bytes on
+// average, rounded up here to the whole blocks that the generator takes.
+std::size_t keystreamBytes(const AllowedCodes& allowed) {
+    const auto k = static_cast<std::size_t>(
+        std::count(allowed.begin(), allowed.begin() + DrawSource::kRedraw, true));
+    const std::size_t draws = std::size_t{kCount} * kLength * 256 / k;
+    const std::size_t blocks = (draws + DrawSource::kBlockSize - 1) / DrawSource::kBlockSize;
+    return blocks * DrawSource::kBlockSize;
+}
+
+void batch(benchmark::State& state, const AllowedCodes& allowed) {
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makeBatch(kCount, kLength, allowed, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void keystream(benchmark::State& state, const AllowedCodes& allowed) {
+    const std::size_t bytes = keystreamBytes(allowed);
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        for (std::size_t made = 0; made < bytes;) {
+            const auto block = source.nextBlock();
+            benchmark::DoNotOptimize(block.data());
+            made += block.size();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Choice choices[] = {
+        {"Numeric", allowedCodes({.numeric = true})},
+        {"UpperLower", allowedCodes({.upper = true, .lower = true})},
+        {"AllClasses", allowedCodes({true, true, true, true, true})},
+        {"UseAll", everyCode()},
+    };
+    benchmark::Initialize(&argc, argv);
+    for (const Choice& choice : choices) {
+        const std::string name = choice.name;
+        benchmark::RegisterBenchmark(("Batch/" + name).c_str(), batch, choice.allowed)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Keystream/" + name).c_str(), keystream, choice.allowed)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    keswold::bench::RatioReporter reporter;
+    for (const Choice& choice : choices) {
+        const std::string name = choice.name;
+        reporter.addRatio("Batch/" + name, "Keystream/" + name);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
