@@ -1,6 +1,6 @@
 // The console report of a benchmark run, followed by the ratio of chosen
-// pairs of benchmarks' real times, so that a goal such as "at most 1.5 times
-// the keystream alone" is read off the same run.
+// pairs of benchmarks' times, so that a goal such as "at most 1.5 times the
+// keystream alone" is read off the same run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -45,8 +45,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (top == times_.end() || bottom == times_.end())
                 continue;
             std::printf("%s / %s: %.2f real time, %.2f CPU time\n", numerator.c_str(),
-                        denominator.c_str(), median(top->second.real) / median(bottom->second.real),
-                        median(top->second.cpu) / median(bottom->second.cpu));
+                        denominator.c_str(),
+                        fastest(top->second.real) / fastest(bottom->second.real),
+                        fastest(top->second.cpu) / fastest(bottom->second.cpu));
         }
     }
 
@@ -56,12 +57,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::vector<double> real, cpu;
     };
 
-    // The median over repetitions, so that one disturbed repetition does not
-    // move the ratio.
-    static double median(std::vector<double> times) {
-        std::sort(times.begin(), times.end());
-        const std::size_t n = times.size();
-        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    // The fastest repetition: other work on the machine only ever adds
+    // time, so the least is the best estimate of the quiet figure.
+    static double fastest(const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
     }
 
     std::vector<std::pair<std::string, std::string>> ratios_;
