@@ -3,6 +3,7 @@
 // generator that spends one keystream byte per draw.
 #include "generator/batch.h"
 #include "generator/char_classes.h"
+#include "generator/code_filter.h"
 #include "random/draw_source.h"
 #include "ratio_reporter.h"
 
@@ -58,6 +59,26 @@ void keystream(benchmark::State& state, const AllowedCodes& allowed) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// One block of keystream through the filter alone, by each method, to show
+// what the vector tests buy where the processor lacks the fastest one.
+void filter(benchmark::State& state, const AllowedCodes& allowed, CodeFilter::Method method) {
+    AllowedCodes accept = allowed;
+    accept[DrawSource::kRedraw] = false;
+    const CodeFilter filter(accept, method);
+    if (filter.method() != method) {
+        state.SkipWithError("this processor or this choice does not suit the method");
+        return;
+    }
+    DrawSource source(DrawSource::systemKey());
+    const auto block = source.nextBlock();
+    std::string kept(block.size() + CodeFilter::kSlack, '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(filter.keep(block, kept.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +98,21 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    const struct {
+        const char* name;
+        CodeFilter::Method method;
+    } methods[] = {
+        {"table", CodeFilter::Method::Table},
+        {"ranges", CodeFilter::Method::Ranges},
+        {"compress", CodeFilter::Method::Compress},
+    };
+    for (const Choice& choice : choices) {
+        for (const auto& method : methods) {
+            const std::string name = std::string("Filter/") + choice.name + "/" + method.name;
+            benchmark::RegisterBenchmark(name.c_str(), filter, choice.allowed, method.method);
+        }
+    }
+
     keswold::bench::RatioReporter reporter;
     for (const Choice& choice : choices) {
         const std::string name = choice.name;

@@ -19,9 +19,19 @@ bool processorHas(CodeFilter::Method method) {
     return false;
 }
 
+// Without the compress instruction, each kept byte costs the range test a
+// few operations of its own, so it loses to the table once most codes are
+// allowed.
+CodeFilter::Method fastestFor(const AllowedCodes& accept) {
+    if (processorHas(CodeFilter::Method::Compress))
+        return CodeFilter::Method::Compress;
+    const auto allowed = std::count(accept.begin(), accept.end(), true);
+    return allowed <= 128 ? CodeFilter::Method::Ranges : CodeFilter::Method::Table;
+}
+
 } // namespace
 
-CodeFilter::CodeFilter(const AllowedCodes& accept) : CodeFilter(accept, Method::Compress) {}
+CodeFilter::CodeFilter(const AllowedCodes& accept) : CodeFilter(accept, fastestFor(accept)) {}
 
 CodeFilter::CodeFilter(const AllowedCodes& accept, Method method) : accept_(accept) {
     int runs = 0;

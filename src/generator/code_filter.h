@@ -22,7 +22,7 @@ class CodeFilter {
     // Bytes that keep() may write past the last kept one.
     static constexpr std::size_t kSlack = 64;
 
-    // The fastest method this processor has that suits `accept`.
+    // The fastest method for `accept` that this processor has.
     explicit CodeFilter(const AllowedCodes& accept);
     // `method`, or the fastest one below it when the processor or `accept`
     // does not suit it; for measuring and testing each method.
