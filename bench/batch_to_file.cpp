@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 using namespace keswold;
 
@@ -79,11 +80,14 @@ int main(int argc, char** argv) {
         DrawSource source(DrawSource::systemKey());
         const auto passwords = makeBatch(count, length, allowed, source);
 
+        std::vector<char> buffer(std::size_t{1} << 20);
         std::FILE* file = std::fopen(argv[4], "wb");
         if (!file) {
             std::perror(argv[4]);
             return 1;
         }
+        // A large buffer: the default one would cost a system call every 4 KiB.
+        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
         bool written = true;
         for (const std::string& password : passwords) {
             written = written &&

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <initializer_list>
 #include <string>
@@ -59,7 +60,9 @@ class LargestBatchWindow : public QObject {
             if (box->isChecked() != wanted)
                 box->click();
         }
-        paint();
+        // The first show's layout and painting, done before any timing.
+        for (int round = 0; round < 10; ++round)
+            QCoreApplication::processEvents();
         if (!generate_->isEnabled())
             problem_ = "Generate is disabled";
     }
@@ -70,14 +73,18 @@ class LargestBatchWindow : public QObject {
     // A click on Generate; the batch is made before it returns.
     void clickGenerate() { generate_->click(); }
 
-    // Lets the window do what it does after a click, its delayed layout and
-    // painting among them, and makes sure the list has been painted since
-    // the last call.
+    // Runs the event loop, as after the click, until the list has been
+    // painted with its rows laid out: the model's reset lays the rows out
+    // later, on a timer, and the painting follows.
     void paint() {
         const int paintsBefore = paints_;
-        QCoreApplication::processEvents();
-        if (paints_ == paintsBefore)
-            list_->viewport()->repaint();
+        for (int round = 0; paints_ == paintsBefore; ++round) {
+            if (round == 1000) {
+                problem_ = "the list was not painted";
+                return;
+            }
+            QCoreApplication::processEvents();
+        }
     }
 
     // True when the list holds the largest batch and shows its first row.
@@ -87,8 +94,11 @@ class LargestBatchWindow : public QObject {
     }
 
   protected:
+    // Counts the paints of the list that show laid-out rows: until the
+    // layout the scroll range is empty.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_->viewport() && event->type() == QEvent::Paint)
+        if (watched == list_->viewport() && event->type() == QEvent::Paint &&
+            list_->verticalScrollBar()->maximum() > 0)
             ++paints_;
         return false;
     }

@@ -67,7 +67,9 @@ void largestBatchMemory(benchmark::State& state) {
         state.counters["again_added_MB"] = statusMegabytes("VmRSS") - before;
         state.counters["again_added_peak_MB"] = statusMegabytes("VmHWM") - before;
     }
-    if (!window.showsLargestBatch())
+    if (!window.problem().empty())
+        state.SkipWithError(window.problem().c_str());
+    else if (!window.showsLargestBatch())
         state.SkipWithError("the list does not show the batch");
 }
 // One pass: the figures are sizes, not times, and the first batch happens

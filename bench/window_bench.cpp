@@ -17,7 +17,9 @@ void clickUntilPainted(benchmark::State& state) {
         window.clickGenerate();
         window.paint();
     }
-    if (!window.showsLargestBatch())
+    if (!window.problem().empty())
+        state.SkipWithError(window.problem().c_str());
+    else if (!window.showsLargestBatch())
         state.SkipWithError("the list does not show the batch");
 }
 BENCHMARK(clickUntilPainted)->Name("Click/Numeric")->Unit(benchmark::kMillisecond)->UseRealTime();
