@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -82,6 +86,16 @@ void filter(benchmark::State& state, const AllowedCodes& allowed, CodeFilter::Me
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Each iteration frees its batch. In the window the freed memory stays
+    // in the heap for the next batch, as other allocations sit above it;
+    // here glibc would sometimes hand it back to the system, and the next
+    // batch would pay a page fault for each of its ~1100 pages, which on a
+    // virtual machine can cost more than making the batch. So the heap is
+    // kept, and the batch's 1 MB of string headers is taken from it too.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     const Choice choices[] = {
         {"Numeric", allowedCodes({.numeric = true})},
         {"UpperLower", allowedCodes({.upper = true, .lower = true})},
