@@ -7,13 +7,13 @@
 #include "ui/password_list_model.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <initializer_list>
 #include <string>
@@ -61,8 +61,7 @@ class LargestBatchWindow : public QObject {
                 box->click();
         }
         // The first show's layout and painting, done before any timing.
-        for (int round = 0; round < 10; ++round)
-            QCoreApplication::processEvents();
+        paint();
         if (!generate_->isEnabled())
             problem_ = "Generate is disabled";
     }
@@ -73,18 +72,18 @@ class LargestBatchWindow : public QObject {
     // A click on Generate; the batch is made before it returns.
     void clickGenerate() { generate_->click(); }
 
-    // Runs the event loop, as after the click, until the list has been
-    // painted with its rows laid out: the model's reset lays the rows out
-    // later, on a timer, and the painting follows.
+    // Runs the event loop, as after the click, until it has nothing left to
+    // do and the list has been painted: the model's reset lays the rows out
+    // later, on a zero timer, and the painting follows.
     void paint() {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         const int paintsBefore = paints_;
-        for (int round = 0; paints_ == paintsBefore; ++round) {
-            if (round == 1000) {
-                problem_ = "the list was not painted";
+        for (int round = 0; round < 1000; ++round) {
+            const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
+            if (!busy && paints_ > paintsBefore)
                 return;
-            }
-            QCoreApplication::processEvents();
         }
+        problem_ = "the list was not painted";
     }
 
     // True when the list holds the largest batch and shows its first row.
@@ -94,11 +93,8 @@ class LargestBatchWindow : public QObject {
     }
 
   protected:
-    // Counts the paints of the list that show laid-out rows: until the
-    // layout the scroll range is empty.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_->viewport() && event->type() == QEvent::Paint &&
-            list_->verticalScrollBar()->maximum() > 0)
+        if (watched == list_->viewport() && event->type() == QEvent::Paint)
             ++paints_;
         return false;
     }

@@ -20,9 +20,8 @@ double statusMegabytes(const std::string& field) {
     while (std::getline(status, line)) {
         if (line.rfind(field + ":", 0) == 0) {
             std::istringstream value(line.substr(field.size() + 1));
-            double kilobytes = -1;
-            value >> kilobytes;
-            return kilobytes / 1024;
+            double kilobytes = 0;
+            return value >> kilobytes ? kilobytes / 1024 : -1;
         }
     }
     return -1;
