@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages that building, testing and running need,
-# skipping any that are already there.
+# Installs the Debian/Ubuntu packages that building, testing, packaging and
+# running need, skipping any that are already there. Extra package names given
+# as arguments are installed too (scripts/screenshot.sh asks for xvfb and
+# imagemagick).
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,8 @@ packages=(
     qt6-base-dev libsodium-dev
     libgtest-dev libbenchmark-dev
     fonts-ocr-a fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev
+    "$@"
 )
 
 missing=()

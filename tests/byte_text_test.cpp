@@ -27,3 +27,32 @@ TEST(ByteText, BytesMapToWindows1252) {
     EXPECT_EQ(unicodeText(std::string("\r\n\0", 3)), QString("\r\n") + QChar(0));
     EXPECT_EQ(unicodeOfByte(0x8d), QChar(0x8d));
 }
+
+TEST(ByteText, ReadersHearBlankCharactersByName) {
+    const struct {
+        std::string bytes;
+        const char* spoken;
+    } cases[] = {
+        {"Kx7pQ", "Kx7pQ"},
+        {std::string("ab\0cd", 5), "ab null cd"},
+        {"\t\n\r\x1b\x7f", "tab line feed carriage return escape delete"},
+        {"a b", "a space b"},
+        {"  ", "space space"},
+        {"x\xa0y\xadz", "x no-break space y soft hyphen z"},
+        {"\x81\x8d\x8f\x90\x9d",
+         "high octet preset reverse line feed single shift three device control string "
+         "operating system command"},
+        {"\x80\xe9\x99", "€é™"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spokenText(c.bytes), QString::fromUtf8(c.spoken)) << c.spoken;
+
+    // Every byte is heard: nothing is left as a blank or an unreadable code.
+    for (int code = 0; code < 256; ++code) {
+        const QString spoken = spokenText(std::string(1, static_cast<char>(code)));
+        ASSERT_FALSE(spoken.isEmpty()) << code;
+        for (const QChar ch : spoken)
+            EXPECT_TRUE(ch.isPrint() && ch.category() != QChar::Other_Format) << code;
+    }
+}

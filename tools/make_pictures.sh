@@ -174,8 +174,8 @@ rng() { # rng N -> REPLY in 0..N-1
     REPLY=$(( (RNG_STATE / 65536) % $1 ))
 }
 
-# Characters for the texture.  Avoids the ones ImageMagick treats specially
-# in -annotate text (percent, backslash, quotes, at-sign).
+# Characters for the texture.  Leaves out those that ImageMagick reads as
+# escapes in -annotate text (percent, backslash, quotes, at-sign).
 GLYPHS='ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789#$&*+=?!<>{}[]~^:;/|'
 
 # A no-break space (UTF-8) keeps its width where ImageMagick would drop a

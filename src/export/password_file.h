@@ -8,7 +8,17 @@
 
 namespace keswold {
 
-// Writes the passwords to `path`, one a line; an empty path writes nothing.
-void SaveListToFile(const QString& path, const std::vector<std::string>& passwords);
+struct SaveResult {
+    bool saved = true;
+    // Why the file could not be written, in the system's words; empty when saved.
+    QString reason;
+};
+
+// Writes the passwords to `path`, one a line, replacing the whole file at once
+// or not at all: on any failure an existing file is left exactly as it was.
+// A new file is readable and writable by its owner only; an existing file keeps
+// its permissions. An empty path writes nothing and counts as saved.
+[[nodiscard]] SaveResult SaveListToFile(const QString& path,
+                                        const std::vector<std::string>& passwords);
 
 } // namespace keswold

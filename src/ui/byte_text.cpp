@@ -14,6 +14,73 @@ bool unassigned(unsigned char byte) {
     return byte >= 128 && byte < 160 && !kHighControls[byte - 128];
 }
 
+// The names of the control codes 0-31, as screen readers and the Unicode
+// name aliases give them.
+constexpr const char* kControlNames[32] = {
+    "null",
+    "start of heading",
+    "start of text",
+    "end of text",
+    "end of transmission",
+    "enquiry",
+    "acknowledge",
+    "bell",
+    "backspace",
+    "tab",
+    "line feed",
+    "vertical tab",
+    "form feed",
+    "carriage return",
+    "shift out",
+    "shift in",
+    "data link escape",
+    "device control one",
+    "device control two",
+    "device control three",
+    "device control four",
+    "negative acknowledge",
+    "synchronous idle",
+    "end of transmission block",
+    "cancel",
+    "end of medium",
+    "substitute",
+    "escape",
+    "file separator",
+    "group separator",
+    "record separator",
+    "unit separator",
+};
+
+// The name under which a reader must hear a byte, or nullptr for a byte it
+// reads aloud by itself. The five bytes that Windows-1252 leaves unassigned
+// stand for the Latin-1 controls of the same code, so they take those names.
+const char* spokenName(unsigned char byte) {
+    if (byte < 32)
+        return kControlNames[byte];
+    switch (byte) {
+    case ' ':
+        return "space";
+    case 127:
+        return "delete";
+    case 0x81:
+        return "high octet preset";
+    case 0x8D:
+        return "reverse line feed";
+    case 0x8F:
+        return "single shift three";
+    case 0x90:
+        return "device control string";
+    case 0x9D:
+        return "operating system command";
+    case 0xA0:
+        return "no-break space";
+    case 0xAD:
+        return "soft hyphen";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 QChar unicodeOfByte(unsigned char byte) {
@@ -43,6 +110,27 @@ QString visibleText(std::string_view bytes) {
             text[i] = QChar(QChar::ReplacementCharacter);
         else
             text[i] = unicodeOfByte(byte);
+    }
+    return text;
+}
+
+QString spokenText(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    bool afterName = false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (const char* name = spokenName(byte)) {
+            if (!text.isEmpty())
+                text += u' ';
+            text += QLatin1String(name);
+            afterName = true;
+        } else {
+            if (afterName)
+                text += u' ';
+            text += unicodeOfByte(byte);
+            afterName = false;
+        }
     }
     return text;
 }

@@ -1,6 +1,7 @@
-// How password bytes are turned into characters on screen. Passwords are
-// bytes of the Windows-1252 character set; the list shows every byte as a
-// visible glyph, so control codes become the Unicode control pictures.
+// How password bytes are turned into characters on screen and into words for
+// a screen reader. Passwords are bytes of the Windows-1252 character set; the
+// list shows every byte as a visible glyph, so control codes become the
+// Unicode control pictures.
 #pragma once
 
 #include <QString>
@@ -21,5 +22,12 @@ QString unicodeText(std::string_view bytes);
 // Windows-1252 leaves unassigned as U+FFFD, the soft hyphen as a hyphen,
 // everything else as unicodeOfByte.
 QString visibleText(std::string_view bytes);
+
+// The bytes as a screen reader should say them: the characters themselves,
+// except that each character a reader would pass over as blank (the control
+// codes, space, no-break space, soft hyphen) is spelled out by its name as a
+// word of its own. Since every real space is named, a space in the result
+// only ever separates words: "a b\0" reads "a space b null".
+QString spokenText(std::string_view bytes);
 
 } // namespace keswold

@@ -19,9 +19,11 @@ MainWindow::MainWindow(Beep beep, QWidget* parent)
     placeControls();
     applyLook();
     setKeyboardOrder();
+    describeForAssistiveTech();
 
     connectInterlocks();
     connectSave();
+    connectCopy();
     connectMenus();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -29,6 +31,10 @@ MainWindow::MainWindow(Beep beep, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+std::array<QCheckBox*, 5> MainWindow::classBoxes() const {
+    return {chkUpper_, chkLower_, chkNumeric_, chkSymbols_, chkExtended_};
+}
 
 ClassChoice MainWindow::classChoice() const {
     const auto on = [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; };

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 
 class QAction;
@@ -20,6 +21,7 @@ class QRadioButton;
 
 namespace keswold {
 
+class ClipboardGuard;
 class PasswordListModel;
 
 class MainWindow : public QMainWindow {
@@ -36,6 +38,10 @@ class MainWindow : public QMainWindow {
     // a length or count of zero is refused with one beep.
     void GeneratePasswords();
 
+    // Writes the list to a file chosen in the save dialog; a failure is told
+    // in a message box and leaves any existing file as it was.
+    void SavePasswords();
+
     const PasswordListModel& passwordList() const { return *passwords_; }
 
   private:
@@ -44,16 +50,23 @@ class MainWindow : public QMainWindow {
     void applyLook();
     void createMenus();
     void setKeyboardOrder();
+    void describeForAssistiveTech();
 
     // Each part of the window's behaviour connects its own handlers.
     void connectInterlocks();
     void connectSave();
+    void connectCopy();
+    void copySelectedPassword();
     void connectMenus();
 
+    std::array<QCheckBox*, 5> classBoxes() const;
     ClassChoice classChoice() const;
+    void applyGenerateRule();
+    void normaliseLength();
 
     Beep beep_;
     PasswordListModel* passwords_;
+    ClipboardGuard* clipboard_ = nullptr;
 
     QLabel* picture_ = nullptr;
     QGroupBox* fraPasswords_ = nullptr;

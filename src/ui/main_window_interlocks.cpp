@@ -1,6 +1,12 @@
-// How the options keep each other consistent while the user edits them.
+// How the options keep each other consistent while the user edits them:
+// Generate needs a character to draw from, "Use All" locks the class boxes,
+// the seed field belongs to Seed mode, and the length field always holds a
+// whole number.
 #include "ui/main_window.h"
 
+#include "text/numeric_text.h"
+
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,9 +16,43 @@ namespace keswold {
 void MainWindow::connectInterlocks() {
     connect(cmdGenerate_, &QPushButton::clicked, this, &MainWindow::GeneratePasswords);
 
+    for (QCheckBox* box : classBoxes())
+        connect(box, &QCheckBox::clicked, this, &MainWindow::applyGenerateRule);
+    connect(chkAllChars_, &QCheckBox::clicked, this, [this] {
+        applyGenerateRule();
+        // Only a full tick locks the classes; their ticks stay as they were.
+        const bool locked = chkAllChars_->checkState() == Qt::Checked;
+        for (QCheckBox* box : classBoxes())
+            box->setEnabled(!locked);
+    });
+
     // The seed field is only for Seed mode; it keeps its text while disabled.
     connect(optSeed_, &QRadioButton::clicked, this, [this] { txtSeed_->setEnabled(true); });
     connect(optTimer_, &QRadioButton::clicked, this, [this] { txtSeed_->setEnabled(false); });
+
+    connect(txtLength_, &QLineEdit::textChanged, this, &MainWindow::normaliseLength);
+}
+
+void MainWindow::applyGenerateRule() {
+    bool any = chkAllChars_->checkState() != Qt::Unchecked;
+    for (const QCheckBox* box : classBoxes())
+        any = any || box->checkState() != Qt::Unchecked;
+    cmdGenerate_->setEnabled(any);
+}
+
+void MainWindow::normaliseLength() {
+    // Rewriting the text raises this handler once more from inside setText.
+    // That pass finds the text normal and writes nothing, unless the field's
+    // two-character limit cut the rewrite ("0.5" kept as "0."), in which case
+    // one more pass makes it "0".
+    const QString text = txtLength_->text();
+    const QString normal = QString::fromStdString(textForm(readNumber(text.toStdString())));
+    if (normal == text)
+        return;
+    txtLength_->setText(normal);
+    // An emptied field shows its 0 selected, so the next key replaces it.
+    if (text.isEmpty())
+        txtLength_->setSelection(0, 1);
 }
 
 } // namespace keswold

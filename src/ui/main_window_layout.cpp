@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/password_list_model.h"
+#include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -76,14 +77,17 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, int
 void MainWindow::createControls() {
     setObjectName("frmMain");
     setWindowTitle("Keswold");
-    setWindowIcon(QIcon(":/images/icon-32.png"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/images/icon-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 
     auto* client = new QWidget(this);
     client->setObjectName("client");
     setCentralWidget(client);
 
     picture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
-    picture_->setPixmap(QPixmap(":/images/banner.jpg"));
+    picture_->setPixmap(picture(":/images/banner.jpg", devicePixelRatioF()));
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");

@@ -17,8 +17,13 @@ int PasswordListModel::rowCount(const QModelIndex& parent) const {
 QVariant PasswordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const std::string& password = passwords_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
-        return visibleText(passwords_[static_cast<std::size_t>(index.row())]);
+        return visibleText(password);
+    // What a screen reader says for the entry: the control pictures would be
+    // read by their picture names, or not at all.
+    if (role == Qt::AccessibleTextRole)
+        return spokenText(password);
     return {};
 }
 

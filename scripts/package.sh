@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it on this machine with apt-get, checks
+# that the installed program starts and that its menu entry and icons are in
+# place, and removes it again. Leaves build/keswold_<version>_<arch>.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${KESWOLD_BUILD_DIR:-build}
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+fail() { echo "package.sh: $*" >&2; exit 1; }
+
+# Removing the package at the end must not take away a copy the user chose to
+# install.
+if dpkg-query -W -f='${Status}' keswold 2>/dev/null | grep -q "install ok installed"; then
+    fail "keswold is installed on this machine already; remove it first (apt-get remove keswold)"
+fi
+
+scripts/install-deps.sh
+scripts/build.sh
+rm -f "$build"/keswold_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/keswold_*.deb)
+deb=$(realpath "${debs[0]}")
+echo "Built $deb"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for needed in libqt6widgets6 libsodium fonts-ocr-a fonts-dejavu-core; do
+    grep -q "$needed" <<< "$depends" || fail "the package does not depend on $needed"
+done
+
+installed=0
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+    [ "$installed" -eq 1 ] && DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq keswold >/dev/null
+    return 0
+}
+trap cleanup EXIT
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
+installed=1
+
+id=org.dunmarrow.Keswold
+for file in /usr/bin/keswold \
+    /usr/share/applications/$id.desktop \
+    /usr/share/metainfo/$id.metainfo.xml \
+    /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
+    /usr/share/icons/hicolor/scalable/apps/$id.svg; do
+    [ -f "$file" ] || fail "$file is missing after installing"
+done
+desktop-file-validate /usr/share/applications/$id.desktop
+
+# Started from the menu entry's command; still running after two seconds
+# means it came up and is waiting for the user.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/$id.desktop)
+(cd / && QT_QPA_PLATFORM=offscreen exec $exec_line) &
+app=$!
+sleep 2
+kill -0 "$app" 2>/dev/null || fail "the installed program did not stay up"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=""
+
+DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq keswold >/dev/null
+installed=0
+[ ! -e /usr/bin/keswold ] || fail "/usr/bin/keswold is still there after removing"
+[ ! -e /usr/share/applications/$id.desktop ] || fail "the menu entry is still there after removing"
+echo "Package OK: installed, started, removed"

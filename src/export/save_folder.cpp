@@ -1,0 +1,13 @@
+#include "export/save_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace keswold {
+
+QString saveStartFolder(const QString& programFolder) {
+    const QFileInfo folder(programFolder);
+    return folder.isDir() && folder.isWritable() ? programFolder : QDir::homePath();
+}
+
+} // namespace keswold

@@ -1,0 +1,121 @@
+// frmAbout: a plain bordered rectangle holding one picture box. The picture
+// box sits 16 pixels above the client area, so the top of the picture is
+// never seen, and it is a little larger than the client area on the right and
+// at the bottom.
+#include "ui/about_window.h"
+
+#include "ui/pictures.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace keswold {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+constexpr int kBorder = 1;
+const QSize kClientSize(pixels(6195), pixels(2280));
+const QRect kPictureGeometry(pixels(0), pixels(-240), pixels(6255), pixels(2535));
+const QColor kPictureBackground(0, 66, 99);
+
+void fillWith(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Window);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner) {
+    setObjectName("frmAbout");
+    setWindowTitle({});
+    // No title bar, no system menu and no buttons: only the one-line border
+    // that paintEvent draws.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(kClientSize.width() + 2 * kBorder, kClientSize.height() + 2 * kBorder);
+
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    client->setGeometry(QRect(QPoint(kBorder, kBorder), kClientSize));
+    fillWith(client, Qt::black);
+
+    picture_ = new QLabel(client);
+    picture_->setObjectName("Picture1");
+    picture_->setGeometry(kPictureGeometry);
+    fillWith(picture_, kPictureBackground);
+    picture_->setFrameShape(QFrame::NoFrame);
+    picture_->setMargin(0);
+    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture_->setPixmap(picture(":/images/about.png", devicePixelRatioF()));
+    picture_->installEventFilter(this);
+}
+
+void AboutWindow::showFor(QWidget* owner) {
+    AboutWindow about(owner);
+    about.setWindowModality(Qt::ApplicationModal);
+    about.centreOnScreen();
+    about.exec();
+}
+
+void AboutWindow::centreOnScreen() {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Moving it here also keeps QDialog from centring it on its owner.
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void AboutWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, kBorder));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    // Only a click closes it: QDialog's own Escape is switched off. Closing
+    // through the window manager (Alt+F4 and the like) still works.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != picture_)
+        return QDialog::eventFilter(watched, event);
+    // A click is a press and a release of the same button over the picture;
+    // any button will do.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        pressed_ = static_cast<QMouseEvent*>(event)->button();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool click =
+            mouse->button() == pressed_ && picture_->rect().contains(mouse->position().toPoint());
+        pressed_ = Qt::NoButton;
+        if (click)
+            accept();
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+} // namespace keswold

@@ -1,0 +1,70 @@
+// Runs a piece of a test in a forked child, so that it can drop root's rights
+// or limit file sizes without touching the test process. Only for programs
+// with no QCoreApplication: the child must not inherit Qt's threads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs `body` in a child after `prepare`, and returns the text `body` returned;
+// nullopt when `prepare` failed, so the case cannot be set up on this machine.
+inline std::optional<std::string> runInChild(const std::function<bool()>& prepare,
+                                             const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return std::nullopt;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string out = prepare() ? "+" + body() : "-";
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(1);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    if (out.empty() || out[0] != '+')
+        return std::nullopt;
+    return out.substr(1);
+}
+
+// Becomes an ordinary user: `nobody` when running as root (root may write
+// anything), else stays the user the tests run as.
+inline bool beUnprivileged() {
+    if (geteuid() != 0)
+        return true;
+    const passwd* nobody = getpwnam("nobody");
+    return nobody && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+           setuid(nobody->pw_uid) == 0 && geteuid() != 0;
+}
+
+// Makes every write beyond `bytes` into any file fail with EFBIG, as a full
+// disk would, instead of killing the process.
+inline bool limitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}

@@ -1,0 +1,250 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// Answers every modal window of type `Modal` that opens while this object
+// lives. Whatever the answer leaves open is closed, so a failed check cannot
+// leave a test waiting on a dialog.
+template <typename Modal> class ModalAnswer {
+  public:
+    explicit ModalAnswer(std::function<void(Modal*)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+            if (!modal || modal == last_)
+                return;
+            last_ = modal;
+            ++times_;
+            answer_(modal);
+            if (modal->isVisible())
+                modal->reject();
+            last_ = nullptr;
+        });
+        timer_.start(5);
+    }
+    int times() const { return times_; }
+
+  private:
+    std::function<void(Modal*)> answer_;
+    QTimer timer_;
+    Modal* last_ = nullptr;
+    int times_ = 0;
+};
+
+std::string readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<none>";
+}
+
+void writeBytes(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string lines(const std::vector<std::string>& passwords) {
+    std::string bytes;
+    for (const std::string& p : passwords)
+        bytes += p + "\r\n";
+    return bytes;
+}
+
+QString programFolder() {
+    // The test program's own folder: a build folder, which its user may write.
+    return QDir(QCoreApplication::applicationDirPath()).absolutePath();
+}
+
+} // namespace
+
+class SaveTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // What the save dialog showed when it opened, and what came after it.
+    struct Seen {
+        int dialogs = 0;
+        QString title;
+        QString directory;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        bool asksBeforeReplacing = true;
+        QStringList filters;
+        QString filter;
+        QString suffix;
+        QString name;
+        QWidget* parent = nullptr;
+        int messages = 0;
+        QString messageTitle;
+        QString message;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+
+    // Clicks Save and answers the dialog: types `path` and accepts, or cancels
+    // when `path` is empty. `meddle` acts as a user would before that.
+    Seen save(const QString& path, const std::function<void(QFileDialog*)>& meddle = {}) {
+        Seen seen;
+        ModalAnswer<QFileDialog> dialog([&](QFileDialog* d) {
+            seen.title = d->windowTitle();
+            seen.directory = d->directory().absolutePath();
+            seen.mode = d->acceptMode();
+            seen.asksBeforeReplacing = !d->testOption(QFileDialog::DontConfirmOverwrite);
+            seen.filters = d->nameFilters();
+            seen.filter = d->selectedNameFilter();
+            seen.suffix = d->defaultSuffix();
+            seen.name = d->objectName();
+            seen.parent = d->parentWidget();
+            if (meddle)
+                meddle(d);
+            if (path.isEmpty()) {
+                d->reject();
+                return;
+            }
+            // Typed into the name field: selectFile() leaves that field alone
+            // while it has the focus.
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+        ModalAnswer<QMessageBox> message([&](QMessageBox* box) {
+            ++seen.messages;
+            seen.messageTitle = box->windowTitle();
+            seen.message = box->text();
+            seen.icon = box->icon();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        click("Command1");
+        seen.dialogs = dialog.times();
+        return seen;
+    }
+
+    // Everything a save must leave as it was, one line per control.
+    std::string windowState() const {
+        std::ostringstream state;
+        for (const char* name :
+             {"Picture1",   "fraPasswords",    "lstPasswords", "fraUse",      "chkUpper",
+              "chkLower",   "chkNumeric",      "chkSymbols",   "chkExtended", "chkAllChars",
+              "fraOptions", "lblHowManyChars", "txtLength",    "lblNumPW1",   "txtTotalPasswords",
+              "optTimer",   "optSeed",         "txtSeed",      "cmdGenerate", "Command1"}) {
+            const QWidget* w = control(name);
+            state << name << ' ' << w->isEnabled() << w->isVisible() << ' ' << w->geometry().x()
+                  << ',' << w->geometry().y() << ' ';
+            if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+                state << button->isChecked() << ' ' << button->text().toStdString();
+            if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+                state << edit->text().toStdString();
+            state << '\n';
+        }
+        const auto* list = control<QListView>("lstPasswords");
+        state << "current " << list->currentIndex().row() << " selected";
+        for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+            state << ' ' << index.row();
+        state << '\n';
+        return state.str();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SaveTest, DialogIsSetUpAndTheListIsWrittenAsItStands) {
+    click("cmdGenerate");
+    auto* list = control<QListView>("lstPasswords");
+    list->setCurrentIndex(list->model()->index(3, 0));
+    const auto before = passwords();
+    const std::string state = windowState();
+
+    const QString file = dir.filePath("list.csv");
+    const Seen seen = save(file);
+
+    EXPECT_EQ(seen.dialogs, 1);
+    EXPECT_EQ(seen.name, "CmDialog1");
+    EXPECT_EQ(seen.parent, window.get());
+    EXPECT_EQ(seen.title, "Save Passwords");
+    EXPECT_EQ(seen.directory.toStdString(), programFolder().toStdString());
+    EXPECT_EQ(seen.mode, QFileDialog::AcceptSave);
+    EXPECT_FALSE(seen.asksBeforeReplacing);
+    EXPECT_EQ(seen.filters, QStringList({"csv files (*.csv)", "all files or custom (*.*)"}));
+    EXPECT_EQ(seen.filter, "csv files (*.csv)");
+    EXPECT_EQ(seen.suffix, "");
+    EXPECT_EQ(seen.messages, 0) << seen.message.toStdString();
+
+    // Ten passwords of ten letters, each with CR LF.
+    EXPECT_EQ(QFileInfo(file).size(), 120);
+    EXPECT_EQ(readBytes(file), lines(before));
+    EXPECT_EQ(passwords(), before);
+    EXPECT_EQ(windowState(), state);
+}
+
+TEST_F(SaveTest, EverySaveStartsAfreshAndCancelWritesNothing) {
+    const QString file = dir.filePath("list.csv");
+    click("cmdGenerate");
+    // The user wanders off to another folder and filter before saving.
+    Seen seen = save(file, [&](QFileDialog* d) {
+        d->setDirectory(dir.path());
+        d->selectNameFilter("all files or custom (*.*)");
+    });
+    ASSERT_EQ(readBytes(file), lines(passwords()));
+
+    click("cmdGenerate");
+    const auto second = passwords();
+    seen = save(file);
+    EXPECT_EQ(seen.directory.toStdString(), programFolder().toStdString());
+    EXPECT_EQ(seen.title, "Save Passwords");
+    EXPECT_FALSE(seen.asksBeforeReplacing);
+    EXPECT_EQ(readBytes(file), lines(second));
+
+    click("cmdGenerate");
+    const std::string state = windowState();
+    seen = save(QString());
+    EXPECT_EQ(seen.dialogs, 1);
+    EXPECT_EQ(seen.messages, 0);
+    EXPECT_EQ(readBytes(file), lines(second));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.csv"});
+    EXPECT_EQ(windowState(), state);
+}
+
+TEST_F(SaveTest, EmptyListEmptiesTheFile) {
+    const QString file = dir.filePath("old.csv");
+    writeBytes(file, "an old list\r\n");
+    const Seen seen = save(file);
+    EXPECT_EQ(seen.dialogs, 1);
+    EXPECT_EQ(seen.messages, 0);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+}
+
+TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
+    writeBytes(dir.filePath("plain"), "not a folder");
+    const struct {
+        QString file;
+        const char* reason;
+    } faults[] = {
+        {dir.filePath("missing/list.csv"), "No such file or directory"},
+        {dir.filePath("plain/list.csv"), "Not a directory"},
+    };
+    click("cmdGenerate");
+    const std::string state = windowState();
+    for (const auto& fault : faults) {
+        const Seen seen = save(fault.file);
+        EXPECT_EQ(seen.messages, 1) << fault.file.toStdString();
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        EXPECT_EQ(seen.messageTitle, "Keswold");
+        EXPECT_TRUE(seen.message.contains(fault.file)) << seen.message.toStdString();
+        EXPECT_TRUE(seen.message.contains(fault.reason)) << seen.message.toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(readBytes(dir.filePath("plain")), "not a folder");
+        EXPECT_EQ(windowState(), state);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"plain"});
+}
