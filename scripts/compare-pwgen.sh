@@ -20,7 +20,7 @@ fi
 
 scripts/install-deps.sh
 export KESWOLD_BUILD_DIR=${KESWOLD_BUILD_DIR:-build-release}
-CMAKE_BUILD_TYPE=Release scripts/build.sh
+CMAKE_BUILD_TYPE=Release scripts/build.sh -DKESWOLD_BUILD_TESTS=OFF
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
