@@ -1,8 +1,13 @@
 #include "generator/batch.h"
 
+#include "generator/code_filter.h"
 #include "random/draw_source.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace keswold {
@@ -18,25 +23,35 @@ std::vector<std::string> makeBatch(int count, int length, const AllowedCodes& al
     accept[DrawSource::kRedraw] = false;
     if (std::none_of(accept.begin(), accept.end(), [](bool ok) { return ok; }))
         throw std::invalid_argument("no character is allowed");
+    const CodeFilter filter(accept);
 
-    // All characters of the batch are drawn into one buffer, then cut into
-    // passwords. Each keystream byte is stored and kept only if accepted,
-    // which needs no branch per draw; the slack takes what one block may
-    // add past the end.
-    const std::size_t needed = static_cast<std::size_t>(count) * static_cast<std::size_t>(length);
-    std::string chars(needed + DrawSource::kBlockSize, '\0');
-    std::size_t filled = 0;
-    while (filled < needed) {
-        for (const unsigned char byte : source.nextBlock()) {
-            chars[filled] = static_cast<char>(byte);
-            filled += accept[byte];
+    // The accepted codes of one keystream block at a time are gathered here,
+    // then dealt out to the passwords in order, so the batch needs no buffer
+    // of its own size beside the passwords.
+    std::array<char, DrawSource::kBlockSize + CodeFilter::kSlack> kept;
+    const auto total = static_cast<std::size_t>(count);
+    const auto size = static_cast<std::size_t>(length);
+    std::vector<std::string> passwords;
+    passwords.reserve(total);
+    std::size_t filled = size; // characters in the last password
+    while (passwords.size() < total || filled < size) {
+        const std::span<const unsigned char> block = source.nextBlock();
+        const std::size_t n =
+            filter.keep(block.first(std::min(block.size(), DrawSource::kBlockSize)), kept.data());
+        for (std::size_t used = 0; used < n;) {
+            if (filled == size) {
+                if (passwords.size() == total)
+                    break;
+                passwords.emplace_back(size, '\0');
+                filled = 0;
+            }
+            const std::size_t take = std::min(size - filled, n - used);
+            std::memcpy(passwords.back().data() + filled, kept.data() + used, take);
+            filled += take;
+            used += take;
         }
     }
-
-    std::vector<std::string> passwords;
-    passwords.reserve(static_cast<std::size_t>(count));
-    for (std::size_t start = 0; start < needed; start += static_cast<std::size_t>(length))
-        passwords.emplace_back(chars, start, static_cast<std::size_t>(length));
+    sodium_memzero(kept.data(), kept.size());
     return passwords;
 }
 

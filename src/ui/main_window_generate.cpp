@@ -30,6 +30,10 @@ void MainWindow::GeneratePasswords() {
     const std::string seedText = textForm(fieldNumber(txtSeed_));
     txtSeed_->setText(QString::fromStdString(seedText));
 
+    // The old batch goes before the new one is made, so that the two are
+    // never in memory together.
+    passwords_->replace({});
+
     // Seed mode repeats its batch for the same seed. Timer mode takes a fresh
     // key from the system's secure source every time: the time of day alone
     // would leave too few possible batches to keep them secret.

@@ -1,0 +1,137 @@
+// How long the largest batch takes for each kind of character choice, beside
+// the time to make the keystream it consumes, which is the floor for a
+// generator that spends one keystream byte per draw.
+#include "generator/batch.h"
+#include "generator/char_classes.h"
+#include "generator/code_filter.h"
+#include "random/draw_source.h"
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+using namespace keswold;
+
+namespace {
+
+constexpr int kCount = 32000;
+constexpr int kLength = 99;
+
+struct Choice {
+    const char* name;
+    AllowedCodes allowed;
+};
+
+// Each draw keeps its byte with probability k/256 (k allowed codes, 255
+// never), so a batch consumes count * length * 256 / k keystream bytes on
+// average, rounded up here to the whole blocks that the generator takes.
+std::size_t keystreamBytes(const AllowedCodes& allowed) {
+    const auto k = static_cast<std::size_t>(
+        std::count(allowed.begin(), allowed.begin() + DrawSource::kRedraw, true));
+    const std::size_t draws = std::size_t{kCount} * kLength * 256 / k;
+    const std::size_t blocks = (draws + DrawSource::kBlockSize - 1) / DrawSource::kBlockSize;
+    return blocks * DrawSource::kBlockSize;
+}
+
+void batch(benchmark::State& state, const AllowedCodes& allowed) {
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makeBatch(kCount, kLength, allowed, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void keystream(benchmark::State& state, const AllowedCodes& allowed) {
+    const std::size_t bytes = keystreamBytes(allowed);
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        for (std::size_t made = 0; made < bytes;) {
+            const auto block = source.nextBlock();
+            benchmark::DoNotOptimize(block.data());
+            made += block.size();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// One block of keystream through the filter alone, by each method, to show
+// what the vector tests buy where the processor lacks the fastest one.
+void filter(benchmark::State& state, const AllowedCodes& allowed, CodeFilter::Method method) {
+    AllowedCodes accept = allowed;
+    accept[DrawSource::kRedraw] = false;
+    const CodeFilter filter(accept, method);
+    if (filter.method() != method) {
+        state.SkipWithError("this processor or this choice does not suit the method");
+        return;
+    }
+    DrawSource source(DrawSource::systemKey());
+    const auto block = source.nextBlock();
+    std::string kept(block.size() + CodeFilter::kSlack, '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(filter.keep(block, kept.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Each iteration frees its batch. In the window the freed memory stays
+    // in the heap for the next batch, as other allocations sit above it;
+    // here glibc would sometimes hand it back to the system, and the next
+    // batch would pay a page fault for each of its ~1100 pages, which on a
+    // virtual machine can cost more than making the batch. So the heap is
+    // kept, and the batch's 1 MB of string headers is taken from it too.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+    const Choice choices[] = {
+        {"Numeric", allowedCodes({.numeric = true})},
+        {"UpperLower", allowedCodes({.upper = true, .lower = true})},
+        {"AllClasses", allowedCodes({true, true, true, true, true})},
+        {"UseAll", everyCode()},
+    };
+    benchmark::Initialize(&argc, argv);
+    for (const Choice& choice : choices) {
+        const std::string name = choice.name;
+        benchmark::RegisterBenchmark(("Batch/" + name).c_str(), batch, choice.allowed)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Keystream/" + name).c_str(), keystream, choice.allowed)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    const struct {
+        const char* name;
+        CodeFilter::Method method;
+    } methods[] = {
+        {"table", CodeFilter::Method::Table},
+        {"ranges", CodeFilter::Method::Ranges},
+        {"compress", CodeFilter::Method::Compress},
+    };
+    for (const Choice& choice : choices) {
+        for (const auto& method : methods) {
+            const std::string name = std::string("Filter/") + choice.name + "/" + method.name;
+            benchmark::RegisterBenchmark(name.c_str(), filter, choice.allowed, method.method);
+        }
+    }
+
+    keswold::bench::RatioReporter reporter;
+    for (const Choice& choice : choices) {
+        const std::string name = choice.name;
+        reporter.addRatio("Batch/" + name, "Keystream/" + name);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

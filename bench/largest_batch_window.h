@@ -1,0 +1,110 @@
+// The real main window, shown on Qt's offscreen platform and set up by its
+// own controls for the largest batch the window allows: 32e3 passwords of 99
+// characters. Shared by the window benchmarks.
+#pragma once
+
+#include "ui/main_window.h"
+#include "ui/password_list_model.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <initializer_list>
+#include <string>
+
+namespace keswold::bench {
+
+// Offscreen unless the caller chose a platform, so no display is needed.
+inline void useOffscreenPlatform() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+class LargestBatchWindow : public QObject {
+  public:
+    static constexpr int kCount = 32000;
+
+    // `classes` are the class boxes to leave ticked, by object name.
+    explicit LargestBatchWindow(std::initializer_list<const char*> classes) {
+        window_.show();
+        list_ = window_.findChild<QListView*>("lstPasswords");
+        generate_ = window_.findChild<QPushButton*>("cmdGenerate");
+        auto* count = window_.findChild<QLineEdit*>("txtTotalPasswords");
+        auto* length = window_.findChild<QLineEdit*>("txtLength");
+        if (!list_ || !generate_ || !count || !length) {
+            problem_ = "a control of the main window is missing";
+            return;
+        }
+        list_->viewport()->installEventFilter(this);
+        count->setText("32e3");
+        length->setText("99");
+
+        // Ticks and unticks by clicks, as the user would, so that whatever
+        // the window does on a click of a class box happens here too.
+        for (const char* name :
+             {"chkUpper", "chkLower", "chkNumeric", "chkSymbols", "chkExtended"}) {
+            auto* box = window_.findChild<QCheckBox*>(name);
+            if (!box) {
+                problem_ = std::string("no class box ") + name;
+                return;
+            }
+            bool wanted = false;
+            for (const char* c : classes)
+                wanted = wanted || std::string(c) == name;
+            if (box->isChecked() != wanted)
+                box->click();
+        }
+        // The first show's layout and painting, done before any timing.
+        paint();
+        if (!generate_->isEnabled())
+            problem_ = "Generate is disabled";
+    }
+
+    // Empty when the window is ready for the benchmark, else what is wrong.
+    const std::string& problem() const { return problem_; }
+
+    // A click on Generate; the batch is made before it returns.
+    void clickGenerate() { generate_->click(); }
+
+    // Runs the event loop, as after the click, until it has nothing left to
+    // do and the list has been painted: the model's reset lays the rows out
+    // later, on a zero timer, and the painting follows.
+    void paint() {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        const int paintsBefore = paints_;
+        for (int round = 0; round < 1000; ++round) {
+            const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
+            if (!busy && paints_ > paintsBefore)
+                return;
+        }
+        problem_ = "the list was not painted";
+    }
+
+    // True when the list holds the largest batch and shows its first row.
+    bool showsLargestBatch() const {
+        return window_.passwordList().passwords().size() == static_cast<std::size_t>(kCount) &&
+               list_->indexAt(QPoint(2, 2)).row() == 0;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_->viewport() && event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+  private:
+    MainWindow window_{[] {}};
+    QListView* list_ = nullptr;
+    QPushButton* generate_ = nullptr;
+    int paints_ = 0;
+    std::string problem_;
+};
+
+} // namespace keswold::bench

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds in Release without the tests (into ./build-release, or
+# $KESWOLD_BUILD_DIR) and runs every benchmark program. Arguments go to the
+# timing benchmarks, after three repetitions (the ratios take the fastest
+# one), e.g.
+#   scripts/bench.sh --benchmark_filter=Numeric
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+export KESWOLD_BUILD_DIR=${KESWOLD_BUILD_DIR:-build-release}
+CMAKE_BUILD_TYPE=Release scripts/build.sh -DKESWOLD_BUILD_TESTS=OFF
+bench=$KESWOLD_BUILD_DIR/bench
+
+for program in batch_bench window_bench; do
+    echo "== $program"
+    "$bench/$program" --benchmark_repetitions=3 "$@"
+done
+# One pass in a fresh process: a repetition would start from the memory
+# that the one before left resident.
+echo "== memory_bench"
+"$bench/memory_bench"
