@@ -1,12 +1,12 @@
-// Makes one batch and writes it to a file, one password a line ended by
-// CR LF as Save writes them, so that the whole process can be timed beside
-// other password generators (scripts/compare-pwgen.sh).
+// Makes one batch and writes it to a file the way Save does, so that the whole process can be timed
+// beside other password generators (scripts/compare-pwgen.sh).
 //
 //   batch_to_file CLASSES COUNT LENGTH FILE
 //
 // CLASSES is any of the letters U (upper case), L (lower case), N (digits),
 // S (symbols), E (extended), or "all" for every code; the key comes from the
 // system's secure random source, as in Timer mode.
+#include "export/password_file.h"
 #include "generator/batch.h"
 #include "generator/char_classes.h"
 #include "random/draw_source.h"
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <exception>
 #include <string_view>
-#include <vector>
 
 using namespace keswold;
 
@@ -80,22 +79,9 @@ int main(int argc, char** argv) {
         DrawSource source(DrawSource::systemKey());
         const auto passwords = makeBatch(count, length, allowed, source);
 
-        std::vector<char> buffer(std::size_t{1} << 20);
-        std::FILE* file = std::fopen(argv[4], "wb");
-        if (!file) {
-            std::perror(argv[4]);
-            return 1;
-        }
-        // A large buffer: the default one would cost a system call every 4 KiB.
-        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-        bool written = true;
-        for (const std::string& password : passwords) {
-            written = written &&
-                      std::fwrite(password.data(), 1, password.size(), file) == password.size() &&
-                      std::fwrite("\r\n", 1, 2, file) == 2;
-        }
-        if (std::fclose(file) != 0 || !written) {
-            std::perror(argv[4]);
+        const SaveResult saved = SaveListToFile(QString::fromLocal8Bit(argv[4]), passwords);
+        if (!saved.saved) {
+            std::fprintf(stderr, "%s: %s\n", argv[4], qPrintable(saved.reason));
             return 1;
         }
     } catch (const std::exception& error) {

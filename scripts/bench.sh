@@ -11,7 +11,7 @@ export KESWOLD_BUILD_DIR=${KESWOLD_BUILD_DIR:-build-release}
 CMAKE_BUILD_TYPE=Release scripts/build.sh -DKESWOLD_BUILD_TESTS=OFF
 bench=$KESWOLD_BUILD_DIR/bench
 
-for program in batch_bench window_bench; do
+for program in batch_bench window_bench save_bench; do
     echo "== $program"
     "$bench/$program" --benchmark_repetitions=3 "$@"
 done
