@@ -15,15 +15,24 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <benchmark/benchmark.h>
+
 #include <initializer_list>
 #include <string>
 
 namespace keswold::bench {
 
-// Offscreen unless the caller chose a platform, so no display is needed.
-inline void useOffscreenPlatform() {
+// Runs the registered benchmarks inside a QApplication, offscreen unless the
+// caller chose a platform, so no display is needed.
+inline int runWindowBenchmarks(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle("Fusion");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 class LargestBatchWindow : public QObject {

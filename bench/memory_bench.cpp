@@ -78,10 +78,5 @@ BENCHMARK(largestBatchMemory)->Name("Memory/LargestBatch")->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    keswold::bench::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return keswold::bench::runWindowBenchmarks(argc, argv);
 }

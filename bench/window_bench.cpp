@@ -27,10 +27,5 @@ BENCHMARK(clickUntilPainted)->Name("Click/Numeric")->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    keswold::bench::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return keswold::bench::runWindowBenchmarks(argc, argv);
 }
