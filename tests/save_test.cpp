@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -247,4 +249,67 @@ TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"plain"});
+}
+
+TEST_F(SaveTest, EnterOnTheFocusedSaveOpensTheDialog) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        ModalAnswer<QFileDialog> dialog([](QFileDialog* d) { d->reject(); });
+        control("Command1")->setFocus();
+        QTest::keyClick(control("Command1"), key, modifiers);
+        EXPECT_EQ(dialog.times(), 1) << key;
+    }
+}
+
+TEST_F(SaveTest, AllFilesEntryListsEveryFile) {
+    for (const char* name : {"README", "a.csv", "b.txt"})
+        writeBytes(dir.filePath(name), "x");
+    // What the dialog's file list shows, once it shows `expected` or has had
+    // a few seconds to read the folder and apply its filter.
+    const auto listed = [](QFileDialog* d, const QStringList& expected) {
+        auto* view = d->findChild<QListView*>("listView");
+        const auto names = [view] {
+            QStringList shown;
+            for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+                shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            shown.sort();
+            return shown;
+        };
+        if (!QTest::qWaitFor([&] { return names() == expected; }, 3000))
+            ADD_FAILURE() << "the dialog lists " << names().join(' ').toStdString();
+        return names();
+    };
+    const QStringList every = {"README", "a.csv", "b.txt"};
+
+    const struct {
+        const char* how;
+        std::function<void(QFileDialog*)> choose;
+    } choices[] = {
+        {"arrow key in the filter box",
+         [](QFileDialog* d) {
+             auto* filters = d->findChild<QComboBox*>("fileTypeCombo");
+             ASSERT_NE(filters, nullptr);
+             QTest::keyClick(filters, Qt::Key_Down);
+         }},
+        {"selectNameFilter",
+         [](QFileDialog* d) { d->selectNameFilter("all files or custom (*.*)"); }},
+    };
+    for (const auto& choice : choices) {
+        QStringList csvOnly, all, allAgain;
+        save(QString(), [&](QFileDialog* d) {
+            d->setDirectory(dir.path());
+            csvOnly = listed(d, {"a.csv"});
+            choice.choose(d);
+            EXPECT_EQ(d->selectedNameFilter(), "all files or custom (*.*)");
+            all = listed(d, every);
+            // Picking the entry it already shows, as the box reports a click
+            // on it in its list, changes nothing.
+            auto* filters = d->findChild<QComboBox*>("fileTypeCombo");
+            emit filters->activated(filters->currentIndex());
+            allAgain = listed(d, every);
+        });
+        EXPECT_EQ(csvOnly, QStringList{"a.csv"}) << choice.how;
+        EXPECT_EQ(all, every) << choice.how;
+        EXPECT_EQ(allAgain, every) << choice.how;
+    }
 }
