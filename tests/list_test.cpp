@@ -62,18 +62,18 @@ TEST_F(ListTest, EveryCodeLeavesInkAndEachControlCodeItsOwn) {
     for (int code = 0; code <= 254; ++code) {
         if (code == 32 || code == 160)
             continue;
-        EXPECT_NE(rows[code], space) << "code " << code << " looks like a space";
+        EXPECT_TRUE(rows[code] != space) << "code " << code << " looks like a space";
     }
     for (int a = 0; a <= 127; ++a) {
         for (int b = a + 1; b <= 127; ++b) {
             if (isControl(a) && isControl(b)) {
-                EXPECT_NE(rows[a], rows[b]) << "codes " << a << " and " << b << " look alike";
+                EXPECT_TRUE(rows[a] != rows[b]) << "codes " << a << " and " << b << " look alike";
             }
         }
     }
 }
 
-TEST_F(ListTest, EveryCodeKeepsToItsColumnAndRowsKeepTheirHeight) {
+TEST_F(ListTest, EveryCodeKeepsToItsColumn) {
     // Between two letters, whatever the middle code is, the second letter
     // stands where it stands with a space in the middle.
     std::vector<std::string> entries;
@@ -92,17 +92,20 @@ TEST_F(ListTest, EveryCodeKeepsToItsColumnAndRowsKeepTheirHeight) {
     ASSERT_GT(secondH, 0);
     const QRect tail(secondH, 0, rows[32].width() - secondH, rows[32].height());
     for (int code = 0; code <= 254; ++code)
-        EXPECT_EQ(rows[code].copy(tail), rows[32].copy(tail)) << "code " << code;
+        EXPECT_TRUE(rows[code].copy(tail) == rows[32].copy(tail)) << "code " << code;
+}
 
-    // Rows are as tall as a plain list makes them in the same face.
-    const QModelIndex first = model.index(0, 0);
-    const int height = list()->visualRect(first).height();
-    QStyledItemDelegate plain;
+TEST_F(ListTest, PrintableTextLooksAsInAPlainList) {
+    // Same pixels, so the same row height, margins and baseline too.
+    const std::vector<std::string> entries = {"AbcXyz019", "Hello, World!", "~|}{`_^]\\[@?"};
+    const std::vector<QImage> ours = paintedRows(list(), entries, model);
     QAbstractItemDelegate* own = list()->itemDelegate();
+    QStyledItemDelegate plain;
     list()->setItemDelegate(&plain);
-    list()->doItemsLayout();
-    EXPECT_EQ(list()->visualRect(first).height(), height);
+    const std::vector<QImage> theirs = paintedRows(list(), entries, model);
     list()->setItemDelegate(own);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_TRUE(ours[i] == theirs[i]) << entries[i];
 }
 
 TEST_F(ListTest, OneEntryStaysSelectedUntilTheNextBatch) {
