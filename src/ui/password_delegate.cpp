@@ -2,9 +2,11 @@
 
 #include "ui/control_pictures.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace keswold {
@@ -58,16 +60,28 @@ void PasswordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                            std::floor((textRect.height() - std::ceil(metrics.height())) / 2) +
                            metrics.ascent();
 
+    // Only the cells in sight: a long password runs far past the list's
+    // right edge, and drawing glyph by glyph is not free.
+    QRectF visible = item.rect;
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(item.widget))
+        visible &= QRectF(area->viewport()->rect());
+    const auto cellAt = [&](qreal x) {
+        return std::clamp(static_cast<qsizetype>(std::floor((x - left) / cell)), qsizetype(0),
+                          text.size());
+    };
+    const qsizetype first = cellAt(visible.left());
+    const qsizetype last = std::min(cellAt(visible.right()) + 1, text.size());
+
     painter->save();
     painter->setClipRect(item.rect);
     painter->setFont(item.font);
     painter->setPen(color);
-    for (qsizetype i = 0; i < text.size();) {
+    for (qsizetype i = first; i < last;) {
         const char16_t c = text[i].unicode();
         const qreal x = left + static_cast<qreal>(i) * cell;
         if (plainAscii(c)) {
             qsizetype end = i + 1;
-            while (end < text.size() && plainAscii(text[end].unicode()))
+            while (end < last && plainAscii(text[end].unicode()))
                 ++end;
             painter->drawText(QPointF(x, baseline), text.mid(i, end - i));
             i = end;
