@@ -101,7 +101,10 @@ class SaveTest : public WindowTest {
             seen.directory = d->directory().absolutePath();
             seen.mode = d->acceptMode();
             seen.asksBeforeReplacing = !d->testOption(QFileDialog::DontConfirmOverwrite);
-            seen.filters = d->nameFilters();
+            // The entries as the dialog shows them.
+            if (auto* entries = d->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < entries->count(); ++i)
+                    seen.filters << entries->itemText(i);
             seen.filter = d->selectedNameFilter();
             seen.suffix = d->defaultSuffix();
             seen.name = d->objectName();
@@ -295,21 +298,21 @@ TEST_F(SaveTest, AllFilesEntryListsEveryFile) {
          [](QFileDialog* d) { d->selectNameFilter("all files or custom (*.*)"); }},
     };
     for (const auto& choice : choices) {
-        QStringList csvOnly, all, allAgain;
+        QStringList csvOnly, all;
+        QString typed;
         save(QString(), [&](QFileDialog* d) {
             d->setDirectory(dir.path());
             csvOnly = listed(d, {"a.csv"});
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText("list.txt");
             choice.choose(d);
+            typed = name->text();
             EXPECT_EQ(d->selectedNameFilter(), "all files or custom (*.*)");
             all = listed(d, every);
-            // Picking the entry it already shows, as the box reports a click
-            // on it in its list, changes nothing.
-            auto* filters = d->findChild<QComboBox*>("fileTypeCombo");
-            emit filters->activated(filters->currentIndex());
-            allAgain = listed(d, every);
         });
         EXPECT_EQ(csvOnly, QStringList{"a.csv"}) << choice.how;
         EXPECT_EQ(all, every) << choice.how;
-        EXPECT_EQ(allAgain, every) << choice.how;
+        EXPECT_EQ(typed, "list.txt") << choice.how << ": the typed name was changed";
     }
 }

@@ -3,7 +3,7 @@
 
 #include "export/password_file.h"
 #include "export/save_folder.h"
-#include "ui/every_file_filter.h"
+#include "ui/name_filters.h"
 #include "ui/password_list_model.h"
 
 #include <QCoreApplication>
@@ -13,11 +13,6 @@
 #include <QPushButton>
 
 namespace keswold {
-namespace {
-
-constexpr char kAllFiles[] = "all files or custom (*.*)";
-
-} // namespace
 
 void MainWindow::connectSave() {
     connect(Command1_, &QPushButton::clicked, this, &MainWindow::SavePasswords);
@@ -33,14 +28,16 @@ void MainWindow::SavePasswords() {
         // Qt's own dialog rather than the desktop's, which tests cannot drive;
         // chosen before anything else is set, as Qt asks.
         dialog->setOption(QFileDialog::DontUseNativeDialog);
-        listEveryFileUnder(dialog, kAllFiles);
     }
     dialog->setWindowTitle("Save Passwords");
     dialog->setDirectory(saveStartFolder(QCoreApplication::applicationDirPath()));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     // An existing file is replaced without a question.
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialog->setNameFilters({"csv files (*.csv)", kAllFiles});
+    // The second entry lists every file, with or without a dot in its name,
+    // and leaves a typed "list.txt" alone where "*.*" would make it "list.*".
+    setNameFilters(dialog, {{"csv files (*.csv)", "csv files (*.csv)"},
+                            {"all files or custom (*.*)", "all files or custom (*)"}});
 
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
