@@ -2,11 +2,10 @@
 // code a password can hold, and how its one selected entry behaves.
 #include "window_fixture.h"
 
-#include "ui/byte_text.h"
-
 #include <QImage>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <set>
 
 namespace {
