@@ -39,7 +39,8 @@ class LargestBatchWindow : public QObject {
   public:
     static constexpr int kCount = 32000;
 
-    // `classes` are the class boxes to leave ticked, by object name.
+    // `classes` are the boxes to leave ticked, by object name: class boxes,
+    // and "Use All".
     explicit LargestBatchWindow(std::initializer_list<const char*> classes) {
         window_.show();
         list_ = window_.findChild<QListView*>("lstPasswords");
@@ -56,8 +57,9 @@ class LargestBatchWindow : public QObject {
 
         // Ticks and unticks by clicks, as the user would, so that whatever
         // the window does on a click of a class box happens here too.
+        // "Use All" comes last, as it locks the class boxes.
         for (const char* name :
-             {"chkUpper", "chkLower", "chkNumeric", "chkSymbols", "chkExtended"}) {
+             {"chkUpper", "chkLower", "chkNumeric", "chkSymbols", "chkExtended", "chkAllChars"}) {
             auto* box = window_.findChild<QCheckBox*>(name);
             if (!box) {
                 problem_ = std::string("no class box ") + name;

@@ -1,14 +1,16 @@
 // The whole click: from a click on Generate in the real main window until
 // the list has been painted, for the largest batch of digits alone, the
-// slowest batch the window can ask for.
+// slowest batch the window can ask for, and the largest batch of every code.
 #include "largest_batch_window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+
 namespace {
 
-void clickUntilPainted(benchmark::State& state) {
-    keswold::bench::LargestBatchWindow window({"chkNumeric"});
+void clickUntilPainted(benchmark::State& state, std::initializer_list<const char*> boxes) {
+    keswold::bench::LargestBatchWindow window(boxes);
     if (!window.problem().empty()) {
         state.SkipWithError(window.problem().c_str());
         return;
@@ -22,7 +24,15 @@ void clickUntilPainted(benchmark::State& state) {
     else if (!window.showsLargestBatch())
         state.SkipWithError("the list does not show the batch");
 }
-BENCHMARK(clickUntilPainted)->Name("Click/Numeric")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(clickUntilPainted, Numeric, {"chkNumeric"})
+    ->Name("Click/Numeric")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Every code, control codes included: the list draws the most unusual glyphs.
+BENCHMARK_CAPTURE(clickUntilPainted, UseAll, {"chkAllChars"})
+    ->Name("Click/UseAll")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -186,11 +186,33 @@ TEST_F(WindowTest, FieldsStopAtTheirMaximumLength) {
 }
 
 TEST_F(WindowTest, EnterAndEscapeTriggerNoCommand) {
-    for (const char* name : {"txtLength", "txtTotalPasswords", "chkUpper", "lstPasswords"}) {
+    for (const char* name :
+         {"txtLength", "txtTotalPasswords", "chkUpper", "optTimer", "lstPasswords"}) {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Return);
         QTest::keyClick(control(name), Qt::Key_Escape);
     }
     EXPECT_EQ(window->passwordList().rowCount(), 0);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, EnterPressesTheFocusedGenerate) {
+    auto* generate = control<QPushButton>("cmdGenerate");
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        const auto before = passwords();
+        generate->setFocus();
+        QTest::keyClick(generate, k.key, k.modifiers);
+        EXPECT_EQ(passwords().size(), 10u) << k.what;
+        EXPECT_NE(passwords(), before) << k.what << " made no new batch";
+        // Pressed, but still not the window's default button.
+        EXPECT_FALSE(generate->isDefault()) << k.what;
+    }
+    EXPECT_EQ(beeps, 0);
 }

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -99,7 +101,10 @@ class SaveTest : public WindowTest {
             seen.directory = d->directory().absolutePath();
             seen.mode = d->acceptMode();
             seen.asksBeforeReplacing = !d->testOption(QFileDialog::DontConfirmOverwrite);
-            seen.filters = d->nameFilters();
+            // The entries as the dialog shows them.
+            if (auto* entries = d->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < entries->count(); ++i)
+                    seen.filters << entries->itemText(i);
             seen.filter = d->selectedNameFilter();
             seen.suffix = d->defaultSuffix();
             seen.name = d->objectName();
@@ -247,4 +252,67 @@ TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"plain"});
+}
+
+TEST_F(SaveTest, EnterOnTheFocusedSaveOpensTheDialog) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        ModalAnswer<QFileDialog> dialog([](QFileDialog* d) { d->reject(); });
+        control("Command1")->setFocus();
+        QTest::keyClick(control("Command1"), key, modifiers);
+        EXPECT_EQ(dialog.times(), 1) << key;
+    }
+}
+
+TEST_F(SaveTest, AllFilesEntryListsEveryFile) {
+    for (const char* name : {"README", "a.csv", "b.txt"})
+        writeBytes(dir.filePath(name), "x");
+    // What the dialog's file list shows, once it shows `expected` or has had
+    // a few seconds to read the folder and apply its filter.
+    const auto listed = [](QFileDialog* d, const QStringList& expected) {
+        auto* view = d->findChild<QListView*>("listView");
+        const auto names = [view] {
+            QStringList shown;
+            for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+                shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            shown.sort();
+            return shown;
+        };
+        if (!QTest::qWaitFor([&] { return names() == expected; }, 3000))
+            ADD_FAILURE() << "the dialog lists " << names().join(' ').toStdString();
+        return names();
+    };
+    const QStringList every = {"README", "a.csv", "b.txt"};
+
+    const struct {
+        const char* how;
+        std::function<void(QFileDialog*)> choose;
+    } choices[] = {
+        {"arrow key in the filter box",
+         [](QFileDialog* d) {
+             auto* filters = d->findChild<QComboBox*>("fileTypeCombo");
+             ASSERT_NE(filters, nullptr);
+             QTest::keyClick(filters, Qt::Key_Down);
+         }},
+        {"selectNameFilter",
+         [](QFileDialog* d) { d->selectNameFilter("all files or custom (*.*)"); }},
+    };
+    for (const auto& choice : choices) {
+        QStringList csvOnly, all;
+        QString typed;
+        save(QString(), [&](QFileDialog* d) {
+            d->setDirectory(dir.path());
+            csvOnly = listed(d, {"a.csv"});
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText("list.txt");
+            choice.choose(d);
+            typed = name->text();
+            EXPECT_EQ(d->selectedNameFilter(), "all files or custom (*.*)");
+            all = listed(d, every);
+        });
+        EXPECT_EQ(csvOnly, QStringList{"a.csv"}) << choice.how;
+        EXPECT_EQ(all, every) << choice.how;
+        EXPECT_EQ(typed, "list.txt") << choice.how << ": the typed name was changed";
+    }
 }

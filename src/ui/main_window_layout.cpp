@@ -2,15 +2,17 @@
 // look, and the order in which Tab visits them.
 #include "ui/main_window.h"
 
+#include "ui/enter_press.h"
 #include "ui/fonts.h"
+#include "ui/password_delegate.h"
 #include "ui/password_list_model.h"
+#include "ui/password_list_view.h"
 #include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,10 +93,11 @@ void MainWindow::createControls() {
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
-    lstPasswords_ = named(new QListView(fraPasswords_), "lstPasswords", "Generated Passwords");
+    lstPasswords_ =
+        named(new PasswordListView(fraPasswords_), "lstPasswords", "Generated Passwords");
     lstPasswords_->setModel(passwords_);
+    lstPasswords_->setItemDelegate(new PasswordDelegate(lstPasswords_));
     lstPasswords_->setUniformItemSizes(true);
-    lstPasswords_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstPasswords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     fraUse_ = named(new QGroupBox("[ Characters ]", client), "fraUse");
@@ -125,8 +128,11 @@ void MainWindow::createControls() {
 
     cmdGenerate_ = named(new QPushButton("Generate", client), "cmdGenerate", "Generate passwords");
     Command1_ = named(new QPushButton("Save", client), "Command1", "Save passwords to file");
-    for (QPushButton* button : {cmdGenerate_, Command1_})
+    // No default button: Enter presses a button only while it has the focus.
+    for (QPushButton* button : {cmdGenerate_, Command1_}) {
         button->setAutoDefault(false);
+        pressOnEnter(button);
+    }
 }
 
 void MainWindow::placeControls() {

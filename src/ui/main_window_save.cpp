@@ -3,6 +3,7 @@
 
 #include "export/password_file.h"
 #include "export/save_folder.h"
+#include "ui/name_filters.h"
 #include "ui/password_list_model.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,10 @@ void MainWindow::SavePasswords() {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     // An existing file is replaced without a question.
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialog->setNameFilters({"csv files (*.csv)", "all files or custom (*.*)"});
+    // The second entry lists every file, with or without a dot in its name,
+    // and leaves a typed "list.txt" alone where "*.*" would make it "list.*".
+    setNameFilters(dialog, {{"csv files (*.csv)", "csv files (*.csv)"},
+                            {"all files or custom (*.*)", "all files or custom (*)"}});
 
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;

@@ -1,0 +1,100 @@
+#include "ui/control_pictures.h"
+
+#include <QColor>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace keswold {
+namespace {
+
+// The abbreviations that the Unicode control pictures show.
+constexpr std::string_view kNames[32] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US",
+};
+constexpr std::string_view kDeleteName = "DEL";
+
+// Block letters three dots wide and five high, one row of three bits per
+// line from the top, the leftmost dot in the highest bit: just the letters
+// and digits that the abbreviations use.
+constexpr int kDotsWide = 3;
+constexpr int kDotsHigh = 5;
+
+struct Letter {
+    char letter;
+    std::uint16_t dots;
+};
+constexpr Letter kLetters[] = {
+    {'A', 0b010'101'111'101'101}, {'B', 0b110'101'110'101'110}, {'C', 0b011'100'100'100'011},
+    {'D', 0b110'101'101'101'110}, {'E', 0b111'100'110'100'111}, {'F', 0b111'100'110'100'100},
+    {'G', 0b011'100'101'101'011}, {'H', 0b101'101'111'101'101}, {'I', 0b111'010'010'010'111},
+    {'K', 0b101'101'110'101'101}, {'L', 0b100'100'100'100'111}, {'M', 0b101'111'111'101'101},
+    {'N', 0b110'101'101'101'101}, {'O', 0b010'101'101'101'010}, {'Q', 0b010'101'101'110'011},
+    {'R', 0b110'101'110'101'101}, {'S', 0b011'100'010'001'110}, {'T', 0b111'010'010'010'010},
+    {'U', 0b101'101'101'101'111}, {'V', 0b101'101'101'101'010}, {'X', 0b101'101'010'101'101},
+    {'Y', 0b101'101'010'010'010}, {'1', 0b010'110'010'010'111}, {'2', 0b110'001'010'100'111},
+    {'3', 0b110'001'010'001'110}, {'4', 0b101'101'111'001'001},
+};
+
+std::uint16_t letterDots(char letter) {
+    for (const Letter& l : kLetters)
+        if (l.letter == letter)
+            return l.dots;
+    return 0;
+}
+
+void drawLetter(QPainter& painter, QPointF topLeft, qreal dot, char letter, const QColor& color) {
+    const std::uint16_t dots = letterDots(letter);
+    for (int row = 0; row < kDotsHigh; ++row) {
+        for (int column = 0; column < kDotsWide; ++column) {
+            const int bit = (kDotsHigh - 1 - row) * kDotsWide + (kDotsWide - 1 - column);
+            if (dots & (1u << bit))
+                painter.fillRect(
+                    QRectF(topLeft.x() + column * dot, topLeft.y() + row * dot, dot, dot), color);
+        }
+    }
+}
+
+} // namespace
+
+bool isControlPicture(char16_t c) {
+    return (c >= 0x2400 && c < 0x2420) || c == 0x2421;
+}
+
+void drawControlPicture(QPainter& painter, QPointF baseline, qreal width, char16_t c,
+                        const QColor& color) {
+    if (!isControlPicture(c))
+        return;
+    const std::string_view name = c == 0x2421 ? kDeleteName : kNames[c - 0x2400];
+
+    // Two letters and a dot of space between them across; two rows of
+    // letters and a dot between them down. A dot is a whole number of device
+    // pixels, so the letters stay sharp at every scale, and as large as the
+    // cell allows with a pixel to spare.
+    constexpr int kWide = 2 * kDotsWide + 1;
+    constexpr int kHigh = 2 * kDotsHigh + 1;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal devicePixels = std::max(1.0, std::floor((width * ratio - 1) / kWide));
+    const qreal dot = devicePixels / ratio;
+    const auto snap = [ratio](qreal x) { return std::round(x * ratio) / ratio; };
+    const QPointF topLeft(snap(baseline.x() + (width - kWide * dot) / 2),
+                          snap(baseline.y() - kHigh * dot));
+
+    const QPointF step(kDotsWide + 1, kDotsHigh + 1);
+    // Two letters run corner to corner; three fill the top row first.
+    const QPointF places[3] = {{0, 0}, name.size() == 2 ? step : QPointF(step.x(), 0), step};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        drawLetter(painter, topLeft + places[i] * dot, dot, name[i], color);
+    painter.restore();
+}
+
+} // namespace keswold

@@ -1,0 +1,11 @@
+// Enter and the keypad's Enter press a focused push button, as Space does,
+// without making it the window's default button.
+#pragma once
+
+class QAbstractButton;
+
+namespace keswold {
+
+void pressOnEnter(QAbstractButton* button);
+
+} // namespace keswold

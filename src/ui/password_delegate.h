@@ -1,0 +1,21 @@
+// Draws the entries of the password list one character to a cell of equal
+// width, so that the columns line up whatever the characters are: glyphs the
+// list's face lacks come from another face of another width, and control
+// codes get pictures that the program draws itself.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace keswold {
+
+class PasswordDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+} // namespace keswold
