@@ -4,7 +4,10 @@
 // mapping of this process for the first batch's passwords, as their bytes and
 // as the UTF-16 text that Qt draws and speaks. Linux only (/proc/self/mem).
 //
-//   leftover_secrets [--save] [--length N] [--count N]
+//   leftover_secrets [--save] [--scroll] [--length N] [--count N] [--then N]
+// --scroll shows every entry of the first batch before the second Generate;
+// --then makes the second batch N passwords (default: as many as the first),
+// so that fewer of the first batch's blocks are reused and overwritten.
 #include "ui/main_window.h"
 #include "ui/password_list_model.h"
 
@@ -12,7 +15,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -198,18 +203,26 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool save = false;
+    bool scroll = false;
     int length = 10;
     int count = 1000;
+    int then = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--save")
             save = true;
+        else if (arg == "--scroll")
+            scroll = true;
+        else if (arg == "--then" && i + 1 < argc)
+            then = std::atoi(argv[++i]);
         else if (arg == "--length" && i + 1 < argc)
             length = std::atoi(argv[++i]);
         else if (arg == "--count" && i + 1 < argc)
             count = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--save] [--length N] [--count N]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--save] [--scroll] [--length N] [--count N] [--then N]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -270,6 +283,17 @@ int main(int argc, char** argv) {
             runEventsUntilIdle();
         }
 
+        if (scroll) {
+            auto* list = window.findChild<QListView*>("lstPasswords");
+            QScrollBar* bar = list->verticalScrollBar();
+            for (int at = bar->minimum(); at <= bar->maximum();
+                 at += std::max(1, bar->pageStep())) {
+                bar->setValue(at);
+                list->viewport()->repaint();
+            }
+        }
+        if (then >= 0)
+            window.findChild<QLineEdit*>("txtTotalPasswords")->setText(QString::number(then));
         generate->click();
         runEventsUntilIdle();
 
@@ -292,7 +316,7 @@ int main(int argc, char** argv) {
         const auto [asTails, tailCopies] = tails.tally();
         std::printf("%s, %zu passwords of %d: found whole as bytes %zu (%zu copies), as UTF-16 "
                     "%zu (%zu copies); without their first 16 bytes %zu (%zu copies)\n",
-                    save ? "with Save" : "without Save", first.size(), length, asBytes, byteCopies,
+                    save ? "with Save" : "without Save", bytes.count, length, asBytes, byteCopies,
                     asText, textCopies, asTails, tailCopies);
         found = static_cast<int>(asBytes + asText + asTails);
     }
