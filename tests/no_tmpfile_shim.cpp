@@ -43,34 +43,24 @@ __attribute__((destructor)) void report() {
 
 extern "C" {
 
-#define KESWOLD_OPEN(name)                                                                         \
-    int name(const char* path, int flags, ...) {                                                   \
+// open(path, ...) is openat(AT_FDCWD, path, ...), so every one of them goes
+// on to the real openat or openat64.
+#define KESWOLD_SHIM(name, realName, dir, ...)                                                     \
+    int name(__VA_ARGS__ const char* path, int flags, ...) {                                       \
         va_list args;                                                                              \
         va_start(args, flags);                                                                     \
         const mode_t mode = modeArgument(flags, args);                                             \
         va_end(args);                                                                              \
         if (refuse(flags))                                                                         \
             return -1;                                                                             \
-        static const auto real = next<int (*)(const char*, int, ...)>(#name);                      \
-        return real(path, flags, mode);                                                            \
-    }
-
-#define KESWOLD_OPENAT(name)                                                                       \
-    int name(int dir, const char* path, int flags, ...) {                                          \
-        va_list args;                                                                              \
-        va_start(args, flags);                                                                     \
-        const mode_t mode = modeArgument(flags, args);                                             \
-        va_end(args);                                                                              \
-        if (refuse(flags))                                                                         \
-            return -1;                                                                             \
-        static const auto real = next<int (*)(int, const char*, int, ...)>(#name);                 \
+        static const auto real = next<int (*)(int, const char*, int, ...)>(realName);              \
         return real(dir, path, flags, mode);                                                       \
     }
 
-KESWOLD_OPEN(open)
-KESWOLD_OPEN(open64)
-KESWOLD_OPENAT(openat)
-KESWOLD_OPENAT(openat64)
+KESWOLD_SHIM(open, "openat", AT_FDCWD, )
+KESWOLD_SHIM(open64, "openat64", AT_FDCWD, )
+KESWOLD_SHIM(openat, "openat", dir, int dir, )
+KESWOLD_SHIM(openat64, "openat64", dir, int dir, )
 
 // What fortified callers reach when they pass no mode.
 int __open_2(const char* path, int flags) {
