@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -157,13 +159,37 @@ TEST_F(CopyTest, WhatTheUserCopiedSinceIsLeftAlone) {
 }
 
 TEST_F(CopyTest, CopyingAgainRestartsTheDelay) {
+    // The delay runs on a clock of the test's own, so no wait can be late.
+    class ManualTimer : public keswold::ClearTimer {
+      public:
+        void start(std::chrono::milliseconds delay) override { deadline_ = now_ + delay; }
+        void stop() override { deadline_.reset(); }
+        void advance(std::chrono::milliseconds by) {
+            now_ += by;
+            if (deadline_ && now_ >= *deadline_) {
+                deadline_.reset();
+                expired();
+            }
+        }
+
+      private:
+        std::chrono::milliseconds now_{0};
+        std::optional<std::chrono::milliseconds> deadline_;
+    };
+    auto owned = std::make_unique<ManualTimer>();
+    ManualTimer* timer = owned.get();
+    guard()->setTimer(std::move(owned));
     guard()->setClearDelay(300ms);
+
     clickEntry(0, Qt::LeftButton);
     pressCtrlC();
-    QTest::qWait(200);
+    timer->advance(200ms);
     clickEntry(1, Qt::LeftButton);
     pressCtrlC();
-    QTest::qWait(200);
+    timer->advance(200ms); // past the first copy's end
     EXPECT_EQ(clipboardText(), keswold::unicodeText(passwords()[1]));
-    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardText().isEmpty(); }, 2000));
+    timer->advance(99ms);
+    EXPECT_EQ(clipboardText(), keswold::unicodeText(passwords()[1]));
+    timer->advance(1ms);
+    EXPECT_TRUE(clipboardText().isEmpty());
 }

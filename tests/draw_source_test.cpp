@@ -38,6 +38,20 @@ TEST(DrawSource, PinnedDrawsForOneSeed) {
               (std::vector<int>{171, 120, 229, 187, 209, 159, 231, 18, 90, 131, 236, 183}));
 }
 
+TEST(DrawSource, PinnedDrawsPastTheFirstBlock) {
+    // Each block has its own nonce; the second block and one far beyond
+    // (index 256, where a nonce's byte order shows) are pinned too.
+    DrawSource source(DrawSource::seedKey("7"));
+    source.nextBlock();
+    EXPECT_EQ(firstCodes(source, 12),
+              (std::vector<int>{217, 115, 68, 143, 192, 247, 66, 200, 209, 14, 61, 5}));
+    source.nextBlock(); // the rest of block 1
+    for (int block = 2; block < 256; ++block)
+        source.nextBlock();
+    EXPECT_EQ(firstCodes(source, 12),
+              (std::vector<int>{65, 236, 246, 169, 103, 42, 23, 136, 195, 207, 65, 33}));
+}
+
 TEST(DrawSource, SystemKeysDiffer) {
     std::set<DrawSource::Key> keys;
     for (int i = 0; i < 8; ++i)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace keswold;
 
@@ -137,6 +138,27 @@ TEST_F(PasswordFileTest, NewFileIsForItsOwnerOnlyAndAnOldFileKeepsItsMode) {
         EXPECT_EQ(modeOf(file), mode) << std::oct << mode;
         EXPECT_EQ(readBytes(file), "new\r\n");
     }
+}
+
+TEST_F(PasswordFileTest, ThroughALinkTheLinkedFileIsReplaced) {
+    // A relative link, and a link to a file not there yet.
+    ASSERT_TRUE(QDir().mkpath(path("real")));
+    writeBytes(path("real/list.csv"), "old\r\n");
+    setMode(path("real/list.csv"), 0640);
+    ASSERT_EQ(symlink("real/list.csv", QFile::encodeName(path("link.csv")).constData()), 0);
+    ASSERT_EQ(symlink(QFile::encodeName(path("real/new.csv")).constData(),
+                      QFile::encodeName(path("new-link.csv")).constData()),
+              0);
+
+    ASSERT_TRUE(SaveListToFile(path("link.csv"), {"ab"}).saved);
+    ASSERT_TRUE(SaveListToFile(path("new-link.csv"), {"cd"}).saved);
+    EXPECT_TRUE(QFileInfo(path("link.csv")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("new-link.csv")).isSymLink());
+    EXPECT_EQ(readBytes(path("real/list.csv")), "ab\r\n");
+    EXPECT_EQ(modeOf(path("real/list.csv")), 0640u);
+    EXPECT_EQ(readBytes(path("real/new.csv")), "cd\r\n");
+    EXPECT_EQ(modeOf(path("real/new.csv")), 0600u);
+    EXPECT_EQ(namesIn(path("real")), (QStringList{"list.csv", "new.csv"}));
 }
 
 TEST_F(PasswordFileTest, EmptyPathWritesNothing) {

@@ -1,34 +1,58 @@
 #include "export/password_file.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "export/replacing_file.h"
+
+#include <QFile>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace keswold {
 namespace {
 
-// Lines are gathered into chunks of about this size, so that a large list
-// reaches the disk in few writes.
-constexpr qsizetype chunkSize = 64 * 1024;
+// Lines are gathered into chunks of this size, so that a large list reaches
+// the disk in few writes.
+constexpr std::size_t chunkSize = 64 * 1024;
 
-SaveResult failed(QSaveFile& file) {
-    QString reason = file.errorString();
-    file.cancelWriting();
-    return {false, reason.isEmpty() ? QStringLiteral("Unknown error") : reason};
-}
+// The chunk never grows (a grown buffer would leave its old copy of the
+// passwords behind, freed but not wiped) and is wiped whatever happens.
+class Chunk {
+  public:
+    Chunk() : bytes_(std::make_unique<char[]>(chunkSize)) {}
+    ~Chunk() { sodium_memzero(bytes_.get(), chunkSize); }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
 
-// A short write is not an error by itself; writing the rest either goes on or
-// fails with the system's reason (a short write leaves the reason unset).
-bool writeAll(QSaveFile& file, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 written = file.write(data, left);
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
+    // Adds bytes, writing the chunk out each time it fills up.
+    bool append(ReplacingFile& file, const char* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t take = std::min(size, chunkSize - used_);
+            std::copy_n(data, take, bytes_.get() + used_);
+            used_ += take;
+            data += take;
+            size -= take;
+            if (used_ == chunkSize && !writeOut(file))
+                return false;
+        }
+        return true;
     }
-    return true;
+
+    bool writeOut(ReplacingFile& file) {
+        const bool written = file.write(bytes_.get(), used_);
+        used_ = 0;
+        return written;
+    }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t used_ = 0;
+};
+
+SaveResult failed(const ReplacingFile& file) {
+    const QString reason = QString::fromLocal8Bit(file.error());
+    return {false, reason.isEmpty() ? QStringLiteral("Unknown error") : reason};
 }
 
 } // namespace
@@ -37,32 +61,15 @@ SaveResult SaveListToFile(const QString& path, const std::vector<std::string>& p
     if (path.isEmpty())
         return {};
 
-    // Unbuffered, so that every write reaches the file here and its result can
-    // be checked; QSaveFile itself overlooks a short write and a flush that
-    // fails inside commit(), and would rename a truncated file into place.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    ReplacingFile file(QFile::encodeName(path).toStdString());
+    if (!file.open())
         return failed(file);
-
-    // The temporary file becomes the target on commit, so narrowing it now means
-    // the passwords are never readable by others. QSaveFile has already given it
-    // the permissions of a file it replaces.
-    if (!QFileInfo::exists(path) &&
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return failed(file);
-
-    QByteArray chunk;
-    chunk.reserve(chunkSize + 2);
+    Chunk chunk;
     for (const std::string& password : passwords) {
-        chunk.append(password.data(), static_cast<qsizetype>(password.size()));
-        chunk.append("\r\n", 2);
-        if (chunk.size() >= chunkSize) {
-            if (!writeAll(file, chunk))
-                return failed(file);
-            chunk.resize(0); // keeps the capacity, unlike clear()
-        }
+        if (!chunk.append(file, password.data(), password.size()) || !chunk.append(file, "\r\n", 2))
+            return failed(file);
     }
-    if (!writeAll(file, chunk) || !file.flush() || !file.commit())
+    if (!chunk.writeOut(file) || !file.commit())
         return failed(file);
     return {};
 }

@@ -5,13 +5,28 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
+#include <QString>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 class QMimeData;
 
 namespace keswold {
+
+// Tells the guard that its delay is over. The guard's own runs on a QTimer;
+// a test may give it one that it drives itself.
+class ClearTimer {
+  public:
+    virtual ~ClearTimer() = default;
+    // Calls `expired` once, `delay` from now, unless started again or
+    // stopped before then.
+    virtual void start(std::chrono::milliseconds delay) = 0;
+    virtual void stop() = 0;
+
+    std::function<void()> expired;
+};
 
 class ClipboardGuard : public QObject {
     Q_OBJECT
@@ -28,14 +43,21 @@ class ClipboardGuard : public QObject {
     // Empties the clipboard if it still holds what copy() put there.
     void clearIfOurs();
 
-    void setClearDelay(std::chrono::milliseconds delay) { timer_.setInterval(delay); }
+    void setClearDelay(std::chrono::milliseconds delay) { delay_ = delay; }
+    void setTimer(std::unique_ptr<ClearTimer> timer);
 
   private:
+    void forgetLentText();
+
     // The clipboard owns our data. On X11 it deletes it as soon as anything
     // replaces it, and this turns null; on Wayland it keeps it while another
     // program's data is on show, so clearing compares with what is shown.
     QPointer<QMimeData> lent_;
-    QTimer timer_;
+    // Shares the characters with the data lent, so that they can be wiped
+    // once the clipboard has let go of them.
+    QString lentText_;
+    std::chrono::milliseconds delay_ = kClearDelay;
+    std::unique_ptr<ClearTimer> timer_;
 };
 
 } // namespace keswold

@@ -52,6 +52,11 @@ class MainWindow : public QMainWindow {
     void setKeyboardOrder();
     void describeForAssistiveTech();
 
+    // Generate as the button runs it: a failure (no memory for the batch, a
+    // refusal from the generator) is told in a message box and leaves the
+    // list empty, instead of unwinding through Qt's event loop.
+    void generateFromClick();
+
     // Each part of the window's behaviour connects its own handlers.
     void connectInterlocks();
     void connectSave();

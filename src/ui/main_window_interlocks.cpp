@@ -14,7 +14,7 @@
 namespace keswold {
 
 void MainWindow::connectInterlocks() {
-    connect(cmdGenerate_, &QPushButton::clicked, this, &MainWindow::GeneratePasswords);
+    connect(cmdGenerate_, &QPushButton::clicked, this, &MainWindow::generateFromClick);
 
     for (QCheckBox* box : classBoxes())
         connect(box, &QCheckBox::clicked, this, &MainWindow::applyGenerateRule);

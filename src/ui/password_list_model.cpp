@@ -2,12 +2,28 @@
 
 #include "ui/byte_text.h"
 
+#include <sodium.h>
+
 namespace keswold {
+
+PasswordListModel::~PasswordListModel() {
+    wipe();
+}
 
 void PasswordListModel::replace(std::vector<std::string> passwords) {
     beginResetModel();
+    wipe();
     passwords_ = std::move(passwords);
     endResetModel();
+}
+
+// A short password lives inside its string object, so in the vector's own
+// buffer; wiping through data() reaches it there as well as on the heap.
+void PasswordListModel::wipe() {
+    for (std::string& password : passwords_)
+        sodium_memzero(password.data(), password.size());
+    passwords_.clear();
+    passwords_.shrink_to_fit();
 }
 
 int PasswordListModel::rowCount(const QModelIndex& parent) const {

@@ -13,8 +13,11 @@ class PasswordListModel : public QAbstractListModel {
     Q_OBJECT
   public:
     using QAbstractListModel::QAbstractListModel;
+    // Wipes the passwords before their memory is given back.
+    ~PasswordListModel() override;
 
-    // Replaces every entry at once, in the given order.
+    // Replaces every entry at once, in the given order; the old entries are
+    // wiped before their memory is given back.
     void replace(std::vector<std::string> passwords);
     const std::vector<std::string>& passwords() const { return passwords_; }
 
@@ -22,6 +25,8 @@ class PasswordListModel : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
+    void wipe();
+
     std::vector<std::string> passwords_;
 };
 

@@ -1,0 +1,153 @@
+// Passwords do not outlive their use: memory that held them is wiped before
+// it is given back, and a Generate that runs out of memory is told, not
+// thrown. This program replaces the global operator new and delete, to look
+// into every block that our code gives back and to make large blocks fail.
+#include "window_fixture.h"
+
+#include "export/password_file.h"
+#include "ui/password_list_model.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <malloc.h>
+
+namespace {
+
+// Every test password is made of this pattern, so a freed block holding any
+// part of one is recognised.
+constexpr char kMarker[] = "Kw#mark!";
+constexpr std::size_t kMarkerSize = sizeof kMarker - 1;
+
+std::atomic<bool> watching{false};
+std::atomic<int> unwipedBlocks{0};
+std::atomic<std::size_t> failFrom{0}; // 0: no allocation fails
+
+void checkFreed(void* block) {
+    if (!block || !watching)
+        return;
+    const std::size_t size = malloc_usable_size(block);
+    if (memmem(block, size, kMarker, kMarkerSize))
+        ++unwipedBlocks;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    const std::size_t limit = failFrom;
+    if (limit && size >= limit)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    checkFreed(block);
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    checkFreed(block);
+    std::free(block);
+}
+
+namespace {
+
+// A password of `length` bytes made of the marker.
+std::string marked(std::size_t length) {
+    std::string password(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        password[i] = kMarker[i % kMarkerSize];
+    return password;
+}
+
+// Short ones live inside their string objects, long ones on the heap.
+std::vector<std::string> markedList() {
+    std::vector<std::string> list;
+    list.reserve(400);
+    for (int i = 0; i < 200; ++i) {
+        list.push_back(marked(10));
+        list.push_back(marked(99));
+    }
+    return list;
+}
+
+// Counts the blocks given back unwiped while `act` runs.
+template <typename Act> int unwipedDuring(Act act) {
+    unwipedBlocks = 0;
+    watching = true;
+    act();
+    watching = false;
+    return unwipedBlocks;
+}
+
+} // namespace
+
+TEST(SecretMemory, TheListWipesItsPasswordsWhenReplacedAndWhenItGoes) {
+    auto model = std::make_unique<keswold::PasswordListModel>();
+    model->replace(markedList());
+    EXPECT_EQ(unwipedDuring([&] { model->replace({"new"}); }), 0) << "replaced";
+
+    model->replace(markedList());
+    EXPECT_EQ(unwipedDuring([&] { model.reset(); }), 0) << "destroyed";
+
+    // The check itself: a list given back unwiped is seen.
+    EXPECT_GT(unwipedDuring([] { markedList(); }), 0);
+}
+
+TEST(SecretMemory, SavingWipesItsBuffer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Over a chunk's size, so that the buffer fills and is written several times.
+    std::vector<std::string> list;
+    for (int i = 0; i < 10; ++i) {
+        auto more = markedList();
+        list.insert(list.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+    }
+    bool saved = false;
+    EXPECT_EQ(unwipedDuring(
+                  [&] { saved = keswold::SaveListToFile(dir.filePath("list.csv"), list).saved; }),
+              0);
+    EXPECT_TRUE(saved);
+}
+
+class GenerateFailureTest : public WindowTest {};
+
+TEST_F(GenerateFailureTest, NoMemoryForTheBatchIsToldAndTheListLeftEmpty) {
+    click("cmdGenerate");
+    ASSERT_EQ(passwords().size(), 10u);
+
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    answer.start(5);
+
+    type("txtTotalPasswords", "32e3");
+    type("txtLength", "99");
+    failFrom = 256 * 1024; // the batch's list of 32 000 entries is larger
+    click("cmdGenerate");
+    failFrom = 0;
+    answer.stop();
+
+    EXPECT_TRUE(told.contains("could not be generated")) << told.toStdString();
+    EXPECT_TRUE(told.contains("not enough memory")) << told.toStdString();
+    EXPECT_TRUE(passwords().empty());
+    EXPECT_EQ(control<QListView>("lstPasswords")->model()->rowCount(), 0);
+
+    // With memory again, the same click works.
+    click("cmdGenerate");
+    EXPECT_EQ(passwords().size(), 32000u);
+    EXPECT_EQ(beeps, 0);
+}

@@ -1,0 +1,106 @@
+// A program's start: no core files, and no other process of the same user
+// may read its memory.
+#include "process/startup.h"
+
+#include "child_process.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/prctl.h>
+#include <sys/stat.h>
+
+TEST(ProcessStart, NoCoreFilesNoTracingAndLibsodiumReady) {
+    const auto outcome = runInChild([] { return true; },
+                                    [] {
+                                        const std::string problem = keswold::prepareProcess();
+                                        rlimit core{};
+                                        getrlimit(RLIMIT_CORE, &core);
+                                        std::ostringstream out;
+                                        out << "problem '" << problem << "' dumpable "
+                                            << prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) << " core "
+                                            << core.rlim_cur << " "
+                                            << core.rlim_max
+                                            // 1: libsodium was already initialised.
+                                            << " sodium " << sodium_init();
+                                        return out.str();
+                                    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, "problem '' dumpable 0 core 0 0 sodium 1");
+}
+
+namespace {
+
+// The owner of /proc/PID/status and the core size limit in /proc/PID/limits.
+struct SeenFromOutside {
+    uid_t owner = 0;
+    std::string coreLimit;
+};
+
+SeenFromOutside lookAt(pid_t pid) {
+    SeenFromOutside seen;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    struct stat info {};
+    seen.owner = stat((proc + "/status").c_str(), &info) == 0 ? info.st_uid : uid_t(-1);
+    std::ifstream limits(proc + "/limits");
+    for (std::string line; std::getline(limits, line);) {
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream words(line.substr(18));
+            std::string soft, hard;
+            words >> soft >> hard;
+            seen.coreLimit = soft + " " + hard;
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(ProcessStart, TheProgramIsClosedToItsOwnUser) {
+    // The program runs as an ordinary user; once it is not dumpable, the
+    // kernel gives its /proc entries to root, so that user cannot read them.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        const bool ordinary = beUnprivileged() && geteuid() != 0;
+        if (write(ready[1], ordinary ? "+" : "-", 1) != 1 || !ordinary)
+            _exit(1);
+        close(ready[1]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(KESWOLD_PROGRAM, KESWOLD_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    char answer = '-';
+    const bool ordinary = read(ready[0], &answer, 1) == 1 && answer == '+';
+    close(ready[0]);
+    if (!ordinary) {
+        waitpid(pid, nullptr, 0);
+        GTEST_SKIP() << "cannot run the program as an ordinary user here";
+    }
+
+    // Waits for the program to have got that far; it does so first thing.
+    SeenFromOutside seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0) {
+        seen = lookAt(pid);
+        if (seen.owner == 0 && seen.coreLimit == "0 0")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool running = waitpid(pid, &status, WNOHANG) == 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(running) << "the program ended with status " << status;
+    EXPECT_EQ(seen.owner, 0u) << "/proc/PID/status belongs to the program's own user";
+    EXPECT_EQ(seen.coreLimit, "0 0");
+}
