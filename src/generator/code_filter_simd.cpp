@@ -1,3 +1,5 @@
+// The vector filters that pack the kept bytes without a shuffle table:
+// one by one from a mask (SSE2), or by AVX-512's compress instruction.
 #include "generator/code_filter_simd.h"
 
 #include <bit>
@@ -5,6 +7,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include "generator/range_test_sse2.h"
 #include <immintrin.h>
 #define KESWOLD_X86_64 1
 #endif
@@ -32,23 +35,15 @@ int firstBit(std::uint64_t x) {
 } // namespace
 
 // SSE2 is part of every x86-64 processor.
-bool haveRanges() {
+bool haveSse2() {
     return true;
 }
 
-std::size_t keepInRanges(std::span<const CodeFilter::Range> ranges,
-                         std::span<const unsigned char> in, char* out) {
-    // A byte x is in a range when x - first <= last - first, unsigned; SSE2
-    // has no unsigned compare, but min(d, w) == d says d <= w. Sixteen such
-    // answers at a time make a 64-bit mask of the bytes to keep.
-    __m128i first[CodeFilter::kMaxRanges];
-    __m128i width[CodeFilter::kMaxRanges];
-    const auto n = static_cast<int>(ranges.size());
-    for (int r = 0; r < n; ++r) {
-        first[r] = _mm_set1_epi8(static_cast<char>(ranges[r].first));
-        width[r] = _mm_set1_epi8(static_cast<char>(ranges[r].last - ranges[r].first));
-    }
-
+std::size_t keepBySse2(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,
+                       char* out) {
+    // Without a byte shuffle, the bytes to keep are found one by one from a
+    // 64-bit mask of them.
+    const RangeTest16 test(ranges);
     const unsigned char* bytes = in.data();
     const std::size_t whole = in.size() - in.size() % 64;
     std::size_t kept = 0;
@@ -57,13 +52,7 @@ std::size_t keepInRanges(std::span<const CodeFilter::Range> ranges,
         for (int part = 0; part < 4; ++part) {
             const __m128i x =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16 * part));
-            __m128i hit = _mm_setzero_si128();
-            for (int r = 0; r < n; ++r) {
-                const __m128i d = _mm_sub_epi8(x, first[r]);
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(d, width[r]), d));
-            }
-            mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))}
-                    << (16 * part);
+            mask |= std::uint64_t{test.keep(x)} << (16 * part);
         }
         if (mask == ~std::uint64_t{0}) {
             std::memcpy(out + kept, bytes + at, 64);
@@ -88,16 +77,16 @@ std::size_t keepInRanges(std::span<const CodeFilter::Range> ranges,
     return kept;
 }
 
-bool haveCompress() {
+bool haveAvx512() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
 }
 
-// Built for AVX-512 here alone, and called only when haveCompress() says
-// the processor has it.
+// Built for AVX-512 here alone, and called only when haveAvx512() says the
+// processor has it.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) std::size_t
-keepInRangesCompressed(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,
-                       char* out) {
+keepByAvx512(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,
+             char* out) {
     // 64 bytes are tested against each range at once, straight into a mask,
     // and one instruction packs the kept ones together, so the cost no
     // longer depends on how many are kept.
@@ -127,18 +116,17 @@ keepInRangesCompressed(std::span<const CodeFilter::Range> ranges, std::span<cons
 
 #else
 
-bool haveRanges() {
+bool haveSse2() {
     return false;
 }
-std::size_t keepInRanges(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
-                         char*) {
+std::size_t keepBySse2(std::span<const CodeFilter::Range>, std::span<const unsigned char>, char*) {
     return 0;
 }
-bool haveCompress() {
+bool haveAvx512() {
     return false;
 }
-std::size_t keepInRangesCompressed(std::span<const CodeFilter::Range>,
-                                   std::span<const unsigned char>, char*) {
+std::size_t keepByAvx512(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
+                         char*) {
     return 0;
 }
 

@@ -1,0 +1,151 @@
+// The vector filters for processors with a byte shuffle but no compress
+// instruction (SSSE3, AVX2): each group of 8 bytes is packed by one shuffle
+// whose pattern is looked up by the group's 8-bit mask of bytes to keep.
+#include "generator/code_filter_simd.h"
+
+#include <array>
+#include <cstdint>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include "generator/range_test_sse2.h"
+#include <immintrin.h>
+#define KESWOLD_X86_64 1
+#endif
+
+namespace keswold::simd {
+
+#if defined(KESWOLD_X86_64)
+namespace {
+
+// For each 8-bit mask: the places of its set bits in order, one per byte
+// (the shuffle pattern that packs those bytes to the front), the same
+// places plus 8 (for the upper half of 16 bytes), and how many there are.
+struct PackTables {
+    std::array<std::uint64_t, 256> low;
+    std::array<std::uint64_t, 256> high;
+    std::array<unsigned char, 256> count;
+};
+
+constexpr PackTables makePackTables() {
+    PackTables tables{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        int count = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((mask >> bit & 1) == 0)
+                continue;
+            tables.low[mask] |= std::uint64_t{bit} << (8 * count);
+            tables.high[mask] |= std::uint64_t{bit + 8} << (8 * count);
+            ++count;
+        }
+        tables.count[mask] = static_cast<unsigned char>(count);
+    }
+    return tables;
+}
+
+alignas(64) constexpr PackTables kPack = makePackTables();
+
+// Writes the bytes of `x` whose bits are set in the 16-bit `mask` at `to`,
+// in order, and returns the end of them. It may write up to 16 bytes, past
+// the end, which the next ones overwrite.
+__attribute__((target("ssse3"), always_inline)) inline char* pack16(__m128i x, unsigned mask,
+                                                                    char* to) {
+    const unsigned low = mask & 0xff;
+    const unsigned high = mask >> 8;
+    // The lower 8 bytes are packed to the front of the lower half, the upper
+    // 8 to the front of the upper half; the halves are then stored so that
+    // the second begins where the first one's kept bytes end.
+    __m128i pattern = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack.low[low]));
+    pattern = _mm_castps_si128(
+        _mm_loadh_pi(_mm_castsi128_ps(pattern), reinterpret_cast<const __m64*>(&kPack.high[high])));
+    const __m128i packed = _mm_shuffle_epi8(x, pattern);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), packed);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + kPack.count[low]), _mm_castsi128_ps(packed));
+    return to + kPack.count[low] + kPack.count[high];
+}
+
+// RangeTest16 for 32 bytes at once.
+class RangeTest32 {
+  public:
+    __attribute__((target("avx2"))) explicit RangeTest32(std::span<const CodeFilter::Range> ranges)
+        : count_(static_cast<int>(ranges.size())) {
+        for (int r = 0; r < count_; ++r) {
+            shift_[r] = _mm256_set1_epi8(static_cast<char>(0x80 - ranges[r].first));
+            limit_[r] =
+                _mm256_set1_epi8(static_cast<char>((ranges[r].last - ranges[r].first) ^ 0x80));
+        }
+    }
+
+    __attribute__((target("avx2"), always_inline)) std::uint32_t keep(__m256i x) const {
+        __m256i outside = _mm256_cmpgt_epi8(_mm256_add_epi8(x, shift_[0]), limit_[0]);
+        for (int r = 1; r < count_; ++r)
+            outside = _mm256_and_si256(outside,
+                                       _mm256_cmpgt_epi8(_mm256_add_epi8(x, shift_[r]), limit_[r]));
+        return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(outside));
+    }
+
+  private:
+    __m256i shift_[CodeFilter::kMaxRanges];
+    __m256i limit_[CodeFilter::kMaxRanges];
+    int count_;
+};
+
+} // namespace
+
+bool haveSsse3() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+
+__attribute__((target("ssse3"))) std::size_t keepBySsse3(std::span<const CodeFilter::Range> ranges,
+                                                         std::span<const unsigned char> in,
+                                                         char* out) {
+    const RangeTest16 test(ranges);
+    const std::size_t whole = in.size() - in.size() % 64;
+    char* to = out;
+    for (std::size_t at = 0; at < whole; at += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + at));
+        to = pack16(x, test.keep(x), to);
+    }
+    return static_cast<std::size_t>(to - out);
+}
+
+bool haveAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+__attribute__((target("avx2"))) std::size_t keepByAvx2(std::span<const CodeFilter::Range> ranges,
+                                                       std::span<const unsigned char> in,
+                                                       char* out) {
+    // The test takes 32 bytes at once; the packing stays at 16, since AVX2
+    // shuffles bytes only within each half of a register.
+    const RangeTest32 test(ranges);
+    const std::size_t whole = in.size() - in.size() % 64;
+    char* to = out;
+    for (std::size_t at = 0; at < whole; at += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + at));
+        const std::uint32_t mask = test.keep(x);
+        to = pack16(_mm256_castsi256_si128(x), mask & 0xffff, to);
+        to = pack16(_mm256_extracti128_si256(x, 1), mask >> 16, to);
+    }
+    return static_cast<std::size_t>(to - out);
+}
+
+#else
+
+bool haveSsse3() {
+    return false;
+}
+std::size_t keepBySsse3(std::span<const CodeFilter::Range>, std::span<const unsigned char>, char*) {
+    return 0;
+}
+bool haveAvx2() {
+    return false;
+}
+std::size_t keepByAvx2(std::span<const CodeFilter::Range>, std::span<const unsigned char>, char*) {
+    return 0;
+}
+
+#endif
+
+} // namespace keswold::simd
