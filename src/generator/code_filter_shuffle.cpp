@@ -64,11 +64,11 @@ __attribute__((target("ssse3"), always_inline)) inline char* pack16(__m128i x, u
 }
 
 // RangeTest16 for 32 bytes at once.
-class RangeTest32 {
+template <int N> class RangeTest32 {
   public:
-    __attribute__((target("avx2"))) explicit RangeTest32(std::span<const CodeFilter::Range> ranges)
-        : count_(static_cast<int>(ranges.size())) {
-        for (int r = 0; r < count_; ++r) {
+    __attribute__((target("avx2"),
+                   always_inline)) explicit RangeTest32(std::span<const CodeFilter::Range> ranges) {
+        for (int r = 0; r < N; ++r) {
             shift_[r] = _mm256_set1_epi8(static_cast<char>(0x80 - ranges[r].first));
             limit_[r] =
                 _mm256_set1_epi8(static_cast<char>((ranges[r].last - ranges[r].first) ^ 0x80));
@@ -77,16 +77,49 @@ class RangeTest32 {
 
     __attribute__((target("avx2"), always_inline)) std::uint32_t keep(__m256i x) const {
         __m256i outside = _mm256_cmpgt_epi8(_mm256_add_epi8(x, shift_[0]), limit_[0]);
-        for (int r = 1; r < count_; ++r)
+        for (int r = 1; r < N; ++r)
             outside = _mm256_and_si256(outside,
                                        _mm256_cmpgt_epi8(_mm256_add_epi8(x, shift_[r]), limit_[r]));
         return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(outside));
     }
 
   private:
-    __m256i shift_[CodeFilter::kMaxRanges];
-    __m256i limit_[CodeFilter::kMaxRanges];
-    int count_;
+    __m256i shift_[N];
+    __m256i limit_[N];
+};
+
+struct Ssse3Loop {
+    template <int N>
+    __attribute__((target("ssse3"))) static std::size_t
+    run(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in, char* out) {
+        const RangeTest16<N> test(ranges);
+        const std::size_t whole = in.size() - in.size() % 64;
+        char* to = out;
+        for (std::size_t at = 0; at < whole; at += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + at));
+            to = pack16(x, test.keep(x), to);
+        }
+        return static_cast<std::size_t>(to - out);
+    }
+};
+
+struct Avx2Loop {
+    // The test takes 32 bytes at once; the packing stays at 16, since AVX2
+    // shuffles bytes only within each half of a register.
+    template <int N>
+    __attribute__((target("avx2"))) static std::size_t
+    run(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in, char* out) {
+        const RangeTest32<N> test(ranges);
+        const std::size_t whole = in.size() - in.size() % 64;
+        char* to = out;
+        for (std::size_t at = 0; at < whole; at += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + at));
+            const std::uint32_t mask = test.keep(x);
+            to = pack16(_mm256_castsi256_si128(x), mask & 0xffff, to);
+            to = pack16(_mm256_extracti128_si256(x, 1), mask >> 16, to);
+        }
+        return static_cast<std::size_t>(to - out);
+    }
 };
 
 } // namespace
@@ -96,17 +129,9 @@ bool haveSsse3() {
     return __builtin_cpu_supports("ssse3");
 }
 
-__attribute__((target("ssse3"))) std::size_t keepBySsse3(std::span<const CodeFilter::Range> ranges,
-                                                         std::span<const unsigned char> in,
-                                                         char* out) {
-    const RangeTest16 test(ranges);
-    const std::size_t whole = in.size() - in.size() % 64;
-    char* to = out;
-    for (std::size_t at = 0; at < whole; at += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + at));
-        to = pack16(x, test.keep(x), to);
-    }
-    return static_cast<std::size_t>(to - out);
+std::size_t keepBySsse3(std::span<const CodeFilter::Range> ranges,
+                        std::span<const unsigned char> in, char* out) {
+    return byRangeCount<Ssse3Loop>(ranges, in, out);
 }
 
 bool haveAvx2() {
@@ -114,21 +139,9 @@ bool haveAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-__attribute__((target("avx2"))) std::size_t keepByAvx2(std::span<const CodeFilter::Range> ranges,
-                                                       std::span<const unsigned char> in,
-                                                       char* out) {
-    // The test takes 32 bytes at once; the packing stays at 16, since AVX2
-    // shuffles bytes only within each half of a register.
-    const RangeTest32 test(ranges);
-    const std::size_t whole = in.size() - in.size() % 64;
-    char* to = out;
-    for (std::size_t at = 0; at < whole; at += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + at));
-        const std::uint32_t mask = test.keep(x);
-        to = pack16(_mm256_castsi256_si128(x), mask & 0xffff, to);
-        to = pack16(_mm256_extracti128_si256(x, 1), mask >> 16, to);
-    }
-    return static_cast<std::size_t>(to - out);
+std::size_t keepByAvx2(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,
+                       char* out) {
+    return byRangeCount<Avx2Loop>(ranges, in, out);
 }
 
 #else
