@@ -3,10 +3,10 @@
 // whose pattern is looked up by the group's 8-bit mask of bytes to keep.
 #include "generator/code_filter_simd.h"
 
-#include <array>
 #include <cstdint>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include "generator/pack_tables.h"
 #include "generator/range_test_sse2.h"
 #include <immintrin.h>
 #define KESWOLD_X86_64 1
@@ -17,38 +17,10 @@ namespace keswold::simd {
 #if defined(KESWOLD_X86_64)
 namespace {
 
-// For each 8-bit mask: the places of its set bits in order, one per byte
-// (the shuffle pattern that packs those bytes to the front), the same
-// places plus 8 (for the upper half of 16 bytes), and how many there are.
-struct PackTables {
-    std::array<std::uint64_t, 256> low;
-    std::array<std::uint64_t, 256> high;
-    std::array<unsigned char, 256> count;
-};
-
-constexpr PackTables makePackTables() {
-    PackTables tables{};
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        int count = 0;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if ((mask >> bit & 1) == 0)
-                continue;
-            tables.low[mask] |= std::uint64_t{bit} << (8 * count);
-            tables.high[mask] |= std::uint64_t{bit + 8} << (8 * count);
-            ++count;
-        }
-        tables.count[mask] = static_cast<unsigned char>(count);
-    }
-    return tables;
-}
-
-alignas(64) constexpr PackTables kPack = makePackTables();
-
 // Writes the bytes of `x` whose bits are set in the 16-bit `mask` at `to`,
-// in order, and returns the end of them. It may write up to 16 bytes, past
-// the end, which the next ones overwrite.
-__attribute__((target("ssse3"), always_inline)) inline char* pack16(__m128i x, unsigned mask,
-                                                                    char* to) {
+// in order. It may write up to 16 bytes, past the kept ones.
+__attribute__((target("ssse3"), always_inline)) inline void pack16(__m128i x, unsigned mask,
+                                                                   char* to) {
     const unsigned low = mask & 0xff;
     const unsigned high = mask >> 8;
     // The lower 8 bytes are packed to the front of the lower half, the upper
@@ -60,7 +32,6 @@ __attribute__((target("ssse3"), always_inline)) inline char* pack16(__m128i x, u
     const __m128i packed = _mm_shuffle_epi8(x, pattern);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to), packed);
     _mm_storeh_pi(reinterpret_cast<__m64*>(to + kPack.count[low]), _mm_castsi128_ps(packed));
-    return to + kPack.count[low] + kPack.count[high];
 }
 
 // RangeTest16 for 32 bytes at once.
@@ -97,7 +68,9 @@ struct Ssse3Loop {
         char* to = out;
         for (std::size_t at = 0; at < whole; at += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + at));
-            to = pack16(x, test.keep(x), to);
+            const unsigned mask = test.keep(x);
+            pack16(x, mask, to);
+            to += kPack.count[mask & 0xff] + kPack.count[mask >> 8];
         }
         return static_cast<std::size_t>(to - out);
     }
@@ -107,16 +80,24 @@ struct Avx2Loop {
     // The test takes 32 bytes at once; the packing stays at 16, since AVX2
     // shuffles bytes only within each half of a register.
     template <int N>
-    __attribute__((target("avx2"))) static std::size_t
+    __attribute__((target("avx2,popcnt"))) static std::size_t
     run(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in, char* out) {
         const RangeTest32<N> test(ranges);
         const std::size_t whole = in.size() - in.size() % 64;
         char* to = out;
-        for (std::size_t at = 0; at < whole; at += 32) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + at));
-            const std::uint32_t mask = test.keep(x);
-            to = pack16(_mm256_castsi256_si128(x), mask & 0xffff, to);
-            to = pack16(_mm256_extracti128_si256(x, 1), mask >> 16, to);
+        for (std::size_t at = 0; at < whole; at += 64) {
+            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + at));
+            const __m256i x1 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + at + 32));
+            const std::uint64_t mask = test.keep(x0) | std::uint64_t{test.keep(x1)} << 32;
+            pack16(_mm256_castsi256_si128(x0), mask & 0xffff, to);
+            pack16(_mm256_extracti128_si256(x0, 1), (mask >> 16) & 0xffff,
+                   to + _mm_popcnt_u64(mask & 0xffff));
+            pack16(_mm256_castsi256_si128(x1), (mask >> 32) & 0xffff,
+                   to + _mm_popcnt_u64(mask & 0xffffffff));
+            pack16(_mm256_extracti128_si256(x1, 1), mask >> 48,
+                   to + _mm_popcnt_u64(mask & 0xffffffffffff));
+            to += _mm_popcnt_u64(mask);
         }
         return static_cast<std::size_t>(to - out);
     }
@@ -136,7 +117,7 @@ std::size_t keepBySsse3(std::span<const CodeFilter::Range> ranges,
 
 bool haveAvx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }
 
 std::size_t keepByAvx2(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,

@@ -28,8 +28,8 @@ int countBits(std::uint64_t x) {
 
 // The place of the lowest set bit; 63 when none is set, which keeps an
 // index in range with no branch for the empty mask.
-int firstBit(std::uint64_t x) {
-    return std::countr_zero(x | std::uint64_t{1} << 63);
+std::size_t firstBit(std::uint64_t x) {
+    return static_cast<std::size_t>(std::countr_zero(x | std::uint64_t{1} << 63));
 }
 
 struct Sse2Loop {
