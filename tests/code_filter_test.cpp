@@ -57,6 +57,7 @@ TEST(CodeFilter, EveryMethodKeepsExactlyTheAllowedBytesInOrder) {
         {"upper and lower", allowedCodes({.upper = true, .lower = true})},
         {"every class", allowedCodes({true, true, true, true, true})},
         {"four runs", allowedCodes({.lower = true, .symbols = true, .extended = true})},
+        {"every code", everyCode()},
         {"every code but 255", notRedraw},
         {"the two ends", only({0, 254})},
         {"every other code", everyOther},
