@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(KESWOLD_X86_64)
 #include "generator/pack_tables.h"
 #include "generator/range_test_sse2.h"
 #include <immintrin.h>
-#define KESWOLD_X86_64 1
 #endif
 
 namespace keswold::simd {
@@ -123,21 +122,6 @@ bool haveAvx2() {
 std::size_t keepByAvx2(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,
                        char* out) {
     return byRangeCount<Avx2Loop>(ranges, in, out);
-}
-
-#else
-
-bool haveSsse3() {
-    return false;
-}
-std::size_t keepBySsse3(std::span<const CodeFilter::Range>, std::span<const unsigned char>, char*) {
-    return 0;
-}
-bool haveAvx2() {
-    return false;
-}
-std::size_t keepByAvx2(std::span<const CodeFilter::Range>, std::span<const unsigned char>, char*) {
-    return 0;
 }
 
 #endif

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(KESWOLD_X86_64)
 #include "generator/range_test_sse2.h"
 #include <immintrin.h>
-#define KESWOLD_X86_64 1
 #endif
 
 namespace keswold::simd {
@@ -126,22 +125,6 @@ bool haveAvx512() {
 std::size_t keepByAvx512(std::span<const CodeFilter::Range> ranges,
                          std::span<const unsigned char> in, char* out) {
     return byRangeCount<Avx512Loop>(ranges, in, out);
-}
-
-#else
-
-bool haveSse2() {
-    return false;
-}
-std::size_t keepBySse2(std::span<const CodeFilter::Range>, std::span<const unsigned char>, char*) {
-    return 0;
-}
-bool haveAvx512() {
-    return false;
-}
-std::size_t keepByAvx512(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
-                         char*) {
-    return 0;
 }
 
 #endif

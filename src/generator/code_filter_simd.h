@@ -11,7 +11,13 @@
 #include <cstddef>
 #include <span>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KESWOLD_X86_64 1
+#endif
+
 namespace keswold::simd {
+
+#if defined(KESWOLD_X86_64)
 
 bool haveSse2();
 std::size_t keepBySse2(std::span<const CodeFilter::Range> ranges, std::span<const unsigned char> in,
@@ -28,5 +34,39 @@ std::size_t keepByAvx2(std::span<const CodeFilter::Range> ranges, std::span<cons
 bool haveAvx512();
 std::size_t keepByAvx512(std::span<const CodeFilter::Range> ranges,
                          std::span<const unsigned char> in, char* out);
+
+#else
+
+// Other processors have none of them, and filter by the table alone.
+inline bool haveSse2() {
+    return false;
+}
+inline bool haveSsse3() {
+    return false;
+}
+inline bool haveAvx2() {
+    return false;
+}
+inline bool haveAvx512() {
+    return false;
+}
+inline std::size_t keepBySse2(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
+                              char*) {
+    return 0;
+}
+inline std::size_t keepBySsse3(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
+                               char*) {
+    return 0;
+}
+inline std::size_t keepByAvx2(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
+                              char*) {
+    return 0;
+}
+inline std::size_t keepByAvx512(std::span<const CodeFilter::Range>, std::span<const unsigned char>,
+                                char*) {
+    return 0;
+}
+
+#endif
 
 } // namespace keswold::simd
