@@ -1,6 +1,7 @@
-// How long the largest batch takes for each kind of character choice, beside
-// the time to make the keystream it consumes, which is the floor for a
-// generator that spends one keystream byte per draw.
+// How long the largest batch takes for each kind of character choice, with
+// the filter limited to each method in turn as on a processor that has no
+// faster one, beside the time to make the keystream it consumes, which is
+// the floor for a generator that spends one keystream byte per draw.
 #include "generator/batch.h"
 #include "generator/char_classes.h"
 #include "generator/code_filter.h"
@@ -40,12 +41,19 @@ std::size_t keystreamBytes(const AllowedCodes& allowed) {
     return blocks * DrawSource::kBlockSize;
 }
 
-void batch(benchmark::State& state, const AllowedCodes& allowed) {
+void batch(benchmark::State& state, const AllowedCodes& allowed, CodeFilter::Method highest) {
+    if (!CodeFilter::runsHere(highest)) {
+        state.SkipWithError("this processor does not have the method");
+        return;
+    }
+    const CodeFilter::Method before = CodeFilter::methodLimit();
+    CodeFilter::setMethodLimit(highest);
     for (auto _ : state) {
         DrawSource source(DrawSource::systemKey());
         auto passwords = makeBatch(kCount, kLength, allowed, source);
         benchmark::DoNotOptimize(passwords.data());
     }
+    CodeFilter::setMethodLimit(before);
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
@@ -102,35 +110,31 @@ int main(int argc, char** argv) {
         {"AllClasses", allowedCodes({true, true, true, true, true})},
         {"UseAll", everyCode()},
     };
+    const CodeFilter::Method methods[] = {CodeFilter::Method::Table, CodeFilter::Method::Sse2,
+                                          CodeFilter::Method::Ssse3, CodeFilter::Method::Avx2,
+                                          CodeFilter::Method::Avx512};
     benchmark::Initialize(&argc, argv);
+    keswold::bench::RatioReporter reporter;
     for (const Choice& choice : choices) {
         const std::string name = choice.name;
-        benchmark::RegisterBenchmark(("Batch/" + name).c_str(), batch, choice.allowed)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (const CodeFilter::Method method : methods) {
+            const std::string batchName =
+                "Batch/" + name + "/" + std::string(CodeFilter::methodName(method));
+            benchmark::RegisterBenchmark(batchName.c_str(), batch, choice.allowed, method)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            reporter.addRatio(batchName, "Keystream/" + name);
+        }
         benchmark::RegisterBenchmark(("Keystream/" + name).c_str(), keystream, choice.allowed)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    const struct {
-        const char* name;
-        CodeFilter::Method method;
-    } methods[] = {
-        {"table", CodeFilter::Method::Table},
-        {"ranges", CodeFilter::Method::Ranges},
-        {"compress", CodeFilter::Method::Compress},
-    };
     for (const Choice& choice : choices) {
-        for (const auto& method : methods) {
-            const std::string name = std::string("Filter/") + choice.name + "/" + method.name;
-            benchmark::RegisterBenchmark(name.c_str(), filter, choice.allowed, method.method);
+        for (const CodeFilter::Method method : methods) {
+            const std::string name = std::string("Filter/") + choice.name + "/" +
+                                     std::string(CodeFilter::methodName(method));
+            benchmark::RegisterBenchmark(name.c_str(), filter, choice.allowed, method);
         }
-    }
-
-    keswold::bench::RatioReporter reporter;
-    for (const Choice& choice : choices) {
-        const std::string name = choice.name;
-        reporter.addRatio("Batch/" + name, "Keystream/" + name);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

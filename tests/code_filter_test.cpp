@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,16 +16,11 @@ namespace {
 
 using Method = CodeFilter::Method;
 
-std::string methodName(Method method) {
-    switch (method) {
-    case Method::Table:
-        return "table";
-    case Method::Ranges:
-        return "ranges";
-    case Method::Compress:
-        return "compress";
-    }
-    return "?";
+constexpr Method kMethods[] = {Method::Table, Method::Sse2, Method::Ssse3, Method::Avx2,
+                               Method::Avx512};
+
+std::string nameOf(Method method) {
+    return std::string(CodeFilter::methodName(method));
 }
 
 std::vector<unsigned char> keystream(std::size_t size) {
@@ -60,6 +57,7 @@ TEST(CodeFilter, EveryMethodKeepsExactlyTheAllowedBytesInOrder) {
         {"upper and lower", allowedCodes({.upper = true, .lower = true})},
         {"every class", allowedCodes({true, true, true, true, true})},
         {"four runs", allowedCodes({.lower = true, .symbols = true, .extended = true})},
+        {"every code", everyCode()},
         {"every code but 255", notRedraw},
         {"the two ends", only({0, 254})},
         {"every other code", everyOther},
@@ -71,10 +69,10 @@ TEST(CodeFilter, EveryMethodKeepsExactlyTheAllowedBytesInOrder) {
     input.insert(input.end(), 200, '7');
     input.insert(input.end(), 200, 0);
 
-    for (const Method method : {Method::Table, Method::Ranges, Method::Compress}) {
+    for (const Method method : kMethods) {
         for (const auto& set : sets) {
             const CodeFilter filter(set.allowed, method);
-            SCOPED_TRACE(methodName(method) + " asked, " + methodName(filter.method()) + " used, " +
+            SCOPED_TRACE(nameOf(method) + " asked, " + nameOf(filter.method()) + " used, " +
                          set.what);
             // Lengths around the 64-byte steps, from several starting points.
             for (const std::size_t start : {0, 1, 37}) {
@@ -99,10 +97,63 @@ TEST(CodeFilter, MethodFallsBackWhenTheCodesDoNotSuit) {
     AllowedCodes everyOther{};
     for (int code = 0; code < 256; code += 2)
         everyOther[code] = true;
-    for (const Method method : {Method::Table, Method::Ranges, Method::Compress}) {
+    for (const Method method : kMethods) {
         EXPECT_EQ(CodeFilter(everyOther, method).method(), Method::Table);
         EXPECT_EQ(CodeFilter(AllowedCodes{}, method).method(), Method::Table);
         EXPECT_LE(CodeFilter(allowedCodes({.numeric = true}), method).method(), method);
     }
     EXPECT_EQ(CodeFilter(allowedCodes({.numeric = true}), Method::Table).method(), Method::Table);
+}
+
+TEST(CodeFilter, EveryMethodThisProcessorHasIsUsedWhenAsked) {
+    // Otherwise the comparison above would quietly test a slower method.
+    for (const Method method : kMethods) {
+        if (CodeFilter::runsHere(method)) {
+            EXPECT_EQ(CodeFilter(allowedCodes({.numeric = true}), method).method(), method)
+                << nameOf(method);
+        }
+    }
+}
+
+TEST(CodeFilter, LimitCapsTheChosenMethod) {
+    const AllowedCodes sparse = allowedCodes({.numeric = true});
+    const AllowedCodes dense = allowedCodes({true, true, true, true, true});
+    const Method before = CodeFilter::methodLimit();
+    for (const Method limit : kMethods) {
+        SCOPED_TRACE(nameOf(limit));
+        CodeFilter::setMethodLimit(limit);
+        for (const AllowedCodes& allowed : {sparse, dense, everyCode()}) {
+            const Method chosen = CodeFilter(allowed).method();
+            EXPECT_LE(chosen, limit);
+            EXPECT_TRUE(CodeFilter::runsHere(chosen));
+            // Only the table is below SSE2 and AVX-512 is the top: a method
+            // this processor has is used up to the limit, except that SSE2
+            // gives way to the table where it is slower.
+            if (CodeFilter::runsHere(limit) && limit != Method::Sse2) {
+                EXPECT_EQ(chosen, limit);
+            }
+        }
+        if (limit == Method::Sse2) {
+            EXPECT_EQ(CodeFilter(sparse).method(), Method::Sse2);
+            EXPECT_EQ(CodeFilter(dense).method(), Method::Table);
+            EXPECT_EQ(CodeFilter(everyCode()).method(), Method::Sse2);
+        }
+    }
+    CodeFilter::setMethodLimit(before);
+}
+
+TEST(CodeFilter, LimitStartsFromTheEnvironment) {
+    // ctest runs this once without KESWOLD_FILTER and once with each name,
+    // and with one that names no method.
+    const char* name = std::getenv("KESWOLD_FILTER");
+    const std::optional<Method> named = CodeFilter::methodNamed(name ? name : "");
+    EXPECT_EQ(CodeFilter::methodLimit(), named.value_or(Method::Avx512)) << (name ? name : "unset");
+}
+
+TEST(CodeFilter, MethodNames) {
+    for (const Method method : kMethods)
+        EXPECT_EQ(CodeFilter::methodNamed(CodeFilter::methodName(method)), method);
+    EXPECT_EQ(CodeFilter::methodNamed("avx2"), Method::Avx2);
+    for (const char* name : {"", "AVX2", "avx", "avx2 ", "fastest"})
+        EXPECT_EQ(CodeFilter::methodNamed(name), std::nullopt) << name;
 }

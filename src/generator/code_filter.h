@@ -5,24 +5,30 @@
 #include "generator/char_classes.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace keswold {
 
 class CodeFilter {
   public:
-    // How the bytes are tested, slowest first. Each keeps exactly the same
-    // bytes; they differ only in speed and in what the processor must have.
+    // How the bytes are tested, slowest first, each named by what the
+    // processor must have for it. Each keeps exactly the same bytes; they
+    // differ only in speed.
     enum class Method {
-        Table,    // one lookup per byte; suits any set of codes
-        Ranges,   // 16 bytes at a time against each run of allowed codes (SSE2)
-        Compress, // 64 bytes at a time, packed by one instruction (AVX-512 VBMI2)
+        Table,  // one lookup per byte; suits any set of codes
+        Sse2,   // 16 bytes at a time against each run of allowed codes
+        Ssse3,  // the same, each 8 packed by a byte shuffle from a table
+        Avx2,   // 32 bytes tested at a time, packed as with SSSE3
+        Avx512, // 64 bytes at a time, packed by one instruction (VBMI2)
     };
 
     // Bytes that keep() may write past the last kept one.
     static constexpr std::size_t kSlack = 64;
 
-    // The fastest method for `accept` that this processor has.
+    // The fastest method for `accept` that this processor has, up to
+    // methodLimit().
     explicit CodeFilter(const AllowedCodes& accept);
     // `method`, or the fastest one below it when the processor or `accept`
     // does not suit it; for measuring and testing each method.
@@ -34,6 +40,20 @@ class CodeFilter {
     // order, and returns how many. `out` must have room for in.size() +
     // kSlack bytes.
     std::size_t keep(std::span<const unsigned char> in, char* out) const;
+
+    // Whether this processor has what `method` needs.
+    static bool runsHere(Method method);
+
+    // The fastest method that the first constructor may choose in this
+    // process, so that one machine can measure what a processor with less
+    // would do. It starts as the method named by the environment variable
+    // KESWOLD_FILTER, or Avx512 when that is unset or names none.
+    static Method methodLimit();
+    static void setMethodLimit(Method highest);
+
+    // "table", "sse2", "ssse3", "avx2" and "avx512", and back.
+    static std::string_view methodName(Method method);
+    static std::optional<Method> methodNamed(std::string_view name);
 
     // A run of allowed codes, first to last.
     struct Range {
