@@ -1,0 +1,21 @@
+// Writing a whole file at once or not at all, without Qt: the bytes go to a
+// new file beside the target, readable by its owner only, which then replaces
+// the target in one rename. The window's Save gives the same result.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace keswold::cli {
+
+// Writes `bytes` to `path`. A symbolic link is followed to the file it names.
+// A new file is made readable and writable by its owner only; an existing
+// file keeps its permissions. On failure the target is left as it was, the
+// scratch file is removed, and the system's reason is returned; an empty
+// result means written.
+std::string writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes all of `bytes` to an open descriptor; the system's reason on failure.
+std::string writeAll(int fd, std::string_view bytes);
+
+} // namespace keswold::cli
