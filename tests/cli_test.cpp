@@ -331,7 +331,7 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
          "10 characters from 52 codes: 57.0 bits in each password, 570 bits in "
          "the batch of 10\n"},
         {{"--entropy", "--digits", "-l", "99", "-n", "32000"},
-         "99 characters from 10 codes: 328.8 bits in each password, 10521120 bits in the batch "
+         "99 characters from 10 codes: 328.9 bits in each password, 10523868 bits in the batch "
          "of 32000\n"},
         {{"--entropy", "--all", "-n", "1"}, "from 255 codes: 79.9 bits"},
         {{"--entropy", "--extended", "-n", "1"}, "from 127 codes: 69.9 bits"},
