@@ -56,7 +56,8 @@ std::string writeAll(int fd, std::string_view bytes) {
     return {};
 }
 
-std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::string writeFileAtomically(const std::string& path,
+                                const std::function<std::string(int fd)>& write) {
     std::string target = path;
     int error = 0;
     if (!resolveLinks(target, error))
@@ -78,7 +79,7 @@ std::string writeFileAtomically(const std::string& path, std::string_view bytes)
     if (exists && fchmod(fd, existing.st_mode & 07777) != 0)
         failure = reason(errno);
     if (failure.empty())
-        failure = writeAll(fd, bytes);
+        failure = write(fd);
     // Flushed before the rename, so that a crash leaves the old file or the
     // new one, never an empty one.
     if (failure.empty() && fdatasync(fd) != 0)

@@ -224,8 +224,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                 value = arg.substr(2);
             }
         } else {
-            parser.fail("'" + std::string(arg) + "'",
-                        "is not an option (keswold-cli takes options only)");
+            std::string quoted(1, '\'');
+            quoted.append(arg).append(1, '\'');
+            parser.fail(quoted, "is not an option (keswold-cli takes options only)");
             break;
         }
         if (!spec) {

@@ -7,7 +7,7 @@ namespace {
 
 class Writer {
   public:
-    Writer(const OutputStyle& style, SecretBytes& out) : style_(style), out_(out) {}
+    Writer(const OutputStyle& style, BufferedOutput& out) : style_(style), out_(out) {}
 
     void lineEnd() { out_.append(style_.crlf ? std::string_view("\r\n") : std::string_view("\n")); }
 
@@ -74,15 +74,11 @@ class Writer {
     }
 
     const OutputStyle& style_;
-    SecretBytes& out_;
+    BufferedOutput& out_;
 };
 
 void writePlain(const std::vector<std::string>& passwords, const OutputStyle& style,
-                SecretBytes& out) {
-    std::size_t size = 0;
-    for (const std::string& password : passwords)
-        size += password.size() + 2;
-    out.reserve(style.utf8 ? 3 * size : size);
+                BufferedOutput& out) {
     Writer writer(style, out);
     for (const std::string& password : passwords) {
         writer.password(password);
@@ -93,7 +89,7 @@ void writePlain(const std::vector<std::string>& passwords, const OutputStyle& st
 } // namespace
 
 void formatBatch(const std::vector<std::string>& passwords, const std::vector<std::string>& names,
-                 const OutputStyle& style, SecretBytes& out) {
+                 const OutputStyle& style, BufferedOutput& out) {
     const bool named = !names.empty();
     switch (style.format) {
     case Format::Plain:

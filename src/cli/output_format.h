@@ -1,8 +1,8 @@
 // How keswold-cli writes a batch: plain lines, CSV, JSON or chpasswd lines.
 #pragma once
 
+#include "cli/buffered_output.h"
 #include "cli/cli_options.h"
-#include "cli/secret_bytes.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +18,6 @@ struct OutputStyle {
 // The whole output for the passwords, paired in order with `names` when there
 // are names (as many as passwords). Plain lines hold the passwords only.
 void formatBatch(const std::vector<std::string>& passwords, const std::vector<std::string>& names,
-                 const OutputStyle& style, SecretBytes& out);
+                 const OutputStyle& style, BufferedOutput& out);
 
 } // namespace keswold::cli

@@ -1,11 +1,12 @@
 #include "cli/run_cli.h"
 
 #include "cli/atomic_file.h"
+#include "cli/buffered_output.h"
 #include "cli/cli_options.h"
 #include "cli/exit_status.h"
+#include "cli/heap_reserve.h"
 #include "cli/names_file.h"
 #include "cli/output_format.h"
-#include "cli/secret_bytes.h"
 #include "cli/wipe.h"
 #include "generator/generate.h"
 
@@ -70,21 +71,22 @@ int run(const CliOptions& options) {
     const GenerateOptions generate = generateOptions(options, count);
     if (!canGenerate(generate.classes, generate.useAll))
         return fail(kUsageError, "no character class chosen");
+    reserveHeap(batchHeapBytes(count, options.length));
     auto batch = generatePasswords(generate);
     if (!batch) // cannot happen: count and length are at least 1
         return fail(kUsageError, "the options give no batch");
 
-    SecretBytes text;
-    {
-        const WipeOnExit wipe(batch->passwords);
+    const WipeOnExit wipe(batch->passwords);
+    const auto write = [&](int fd) {
+        BufferedOutput out(fd);
         formatBatch(batch->passwords, names.names,
-                    {.format = options.format, .crlf = options.crlf, .utf8 = options.utf8}, text);
-    }
-
+                    {.format = options.format, .crlf = options.crlf, .utf8 = options.utf8}, out);
+        return out.finish();
+    };
     if (options.outputPath.empty()) {
-        if (const std::string failure = writeAll(STDOUT_FILENO, text.view()); !failure.empty())
+        if (const std::string failure = write(STDOUT_FILENO); !failure.empty())
             return fail(kFileError, "standard output: " + failure);
-    } else if (const std::string failure = writeFileAtomically(options.outputPath, text.view());
+    } else if (const std::string failure = writeFileAtomically(options.outputPath, write);
                !failure.empty()) {
         return fail(kFileError, options.outputPath + ": " + failure);
     }
