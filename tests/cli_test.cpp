@@ -298,6 +298,23 @@ TEST_F(CliTest, OutputFilePermissionsAndLinks) {
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "an existing file keeps its permissions";
 }
 
+TEST_F(CliTest, APipeOrDeviceIsWrittenNotReplaced) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    // Opened for reading first, so that the program's open for writing does
+    // not wait; the small batch fits in the pipe.
+    const int reader = open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CliRun run = runCli({"--seed", "7", "-n", "3", "-o", path("pipe")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    char buffer[256];
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "xZpkUPWoBM\r\naHZJHXvZxp\r\nvHMgusznVb\r\n");
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
 TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
     const auto passwords = coreBatch(seeded("9", 4, 6, {.numeric = true}));
     const Args base{"--seed", "9", "-n", "4", "-l", "6", "--digits"};

@@ -40,6 +40,17 @@ bool resolveLinks(std::string& path, int& error) {
     return false;
 }
 
+std::string writeDirectly(const std::string& target,
+                          const std::function<std::string(int fd)>& write) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return reason(errno);
+    std::string failure = write(fd);
+    if (close(fd) != 0 && failure.empty())
+        failure = reason(errno);
+    return failure;
+}
+
 } // namespace
 
 std::string writeAll(int fd, std::string_view bytes) {
@@ -67,6 +78,10 @@ std::string writeFileAtomically(const std::string& path,
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return reason(EISDIR);
+    // A device or a pipe (-o /dev/null, -o /dev/stdout) cannot be replaced by
+    // a file, and renaming over it would put a plain file in its place.
+    if (exists && !S_ISREG(existing.st_mode))
+        return writeDirectly(target, write);
 
     // mkstemp makes the file with mode 0600, so the passwords are never
     // readable by others, not even for a moment.

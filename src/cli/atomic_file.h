@@ -14,7 +14,8 @@ namespace keswold::cli {
 // returns its own failure the same way. A symbolic link is followed to the file it names.
 // A new file is made readable and writable by its owner only; an existing
 // file keeps its permissions. On failure the target is left as it was, the
-// scratch file is removed.
+// scratch file is removed. A device or a pipe is not replaced but written
+// directly.
 std::string writeFileAtomically(const std::string& path,
                                 const std::function<std::string(int fd)>& write);
 
