@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     fonts-ocr-a fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev
+    python3
     "$@"
 )
 

@@ -41,7 +41,7 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
 installed=1
 
 id=org.dunmarrow.Keswold
-for file in /usr/bin/keswold \
+for file in /usr/bin/keswold /usr/bin/keswold-cli \
     /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml \
     /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
@@ -49,6 +49,8 @@ for file in /usr/bin/keswold \
     [ -f "$file" ] || fail "$file is missing after installing"
 done
 desktop-file-validate /usr/share/applications/$id.desktop
+(cd / && /usr/bin/keswold-cli --version && /usr/bin/keswold-cli -n 2 --digits >/dev/null) ||
+    fail "the installed keswold-cli does not run"
 
 # Started from the menu entry's command; still running after two seconds
 # means it came up and is waiting for the user.
@@ -63,6 +65,6 @@ app=""
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq keswold >/dev/null
 installed=0
-[ ! -e /usr/bin/keswold ] || fail "/usr/bin/keswold is still there after removing"
+[ ! -e /usr/bin/keswold ] && [ ! -e /usr/bin/keswold-cli ] || fail "a program is still in /usr/bin after removing"
 [ ! -e /usr/share/applications/$id.desktop ] || fail "the menu entry is still there after removing"
 echo "Package OK: installed, started, removed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder and checks what a desktop finds
-# there: the program, a valid menu entry, a valid software-centre description
+# there: the programs, a valid menu entry, a valid software-centre description
 # that points at it, and the icon at every size it claims.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
@@ -14,6 +14,8 @@ share=$root/usr/share
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -x "$root/usr/bin/keswold" ] || fail "no program in bin"
+[ -x "$root/usr/bin/keswold-cli" ] || fail "no keswold-cli in bin"
+[ "$("$root/usr/bin/keswold-cli" -n 3 -l 7 | wc -c)" -eq 24 ] || fail "the installed keswold-cli makes no batch"
 
 desktop-file-validate "$share/applications/$id.desktop"
 grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "the menu entry names another icon"

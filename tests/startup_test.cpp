@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -60,11 +61,10 @@ SeenFromOutside lookAt(pid_t pid) {
     return seen;
 }
 
-} // namespace
-
-TEST(ProcessStart, TheProgramIsClosedToItsOwnUser) {
-    // The program runs as an ordinary user; once it is not dumpable, the
-    // kernel gives its /proc entries to root, so that user cannot read them.
+// Starts `argv` as an ordinary user and checks, while it runs, that the
+// kernel has given its /proc entries to root (it is not dumpable, so that
+// user cannot read them) and that it may leave no core file.
+void expectClosedToItsOwnUser(const std::vector<const char*>& argv) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
@@ -75,7 +75,11 @@ TEST(ProcessStart, TheProgramIsClosedToItsOwnUser) {
             _exit(1);
         close(ready[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(KESWOLD_PROGRAM, KESWOLD_PROGRAM, static_cast<char*>(nullptr));
+        std::vector<char*> args;
+        for (const char* arg : argv)
+            args.push_back(const_cast<char*>(arg));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(ready[1]);
@@ -100,7 +104,29 @@ TEST(ProcessStart, TheProgramIsClosedToItsOwnUser) {
     const bool running = waitpid(pid, &status, WNOHANG) == 0;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(running) << "the program ended with status " << status;
-    EXPECT_EQ(seen.owner, 0u) << "/proc/PID/status belongs to the program's own user";
-    EXPECT_EQ(seen.coreLimit, "0 0");
+    EXPECT_TRUE(running) << argv[0] << " ended with status " << status;
+    EXPECT_EQ(seen.owner, 0u) << "/proc/PID/status of " << argv[0]
+                              << " belongs to the program's own user";
+    EXPECT_EQ(seen.coreLimit, "0 0") << argv[0];
+}
+
+} // namespace
+
+TEST(ProcessStart, TheWindowIsClosedToItsOwnUser) {
+    // The window waits for its user, so it is still there to be looked at.
+    expectClosedToItsOwnUser({KESWOLD_PROGRAM});
+}
+
+TEST(ProcessStart, TheCommandLineIsClosedToItsOwnUser) {
+    // Writing to a pipe that nobody reads keeps keswold-cli waiting, with its
+    // batch made, long enough to be looked at.
+    char folder[] = "/tmp/keswold-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_EQ(chmod(folder, 0755), 0);
+    const std::string fifo = std::string(folder) + "/out";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(fifo.c_str(), 0666), 0);
+    expectClosedToItsOwnUser({KESWOLD_CLI, "-o", fifo.c_str()});
+    unlink(fifo.c_str());
+    rmdir(folder);
 }

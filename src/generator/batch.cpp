@@ -12,6 +12,11 @@
 
 namespace keswold {
 
+bool canDrawFrom(const AllowedCodes& allowed) {
+    return std::any_of(allowed.begin(), allowed.begin() + DrawSource::kRedraw,
+                       [](bool ok) { return ok; });
+}
+
 std::vector<std::string> makeBatch(int count, int length, const AllowedCodes& allowed,
                                    DrawSource& source) {
     if (count <= 0)
@@ -19,10 +24,10 @@ std::vector<std::string> makeBatch(int count, int length, const AllowedCodes& al
     if (length <= 0)
         return std::vector<std::string>(static_cast<std::size_t>(count));
 
+    if (!canDrawFrom(allowed))
+        throw std::invalid_argument("no character is allowed");
     AllowedCodes accept = allowed;
     accept[DrawSource::kRedraw] = false;
-    if (std::none_of(accept.begin(), accept.end(), [](bool ok) { return ok; }))
-        throw std::invalid_argument("no character is allowed");
     const CodeFilter filter(accept);
 
     // The accepted codes of one keystream block at a time are gathered here,

@@ -10,6 +10,10 @@ namespace keswold {
 
 class DrawSource;
 
+// True when some code a draw can give (0 to 254) is allowed, so that a batch
+// of non-empty passwords can be made at all.
+bool canDrawFrom(const AllowedCodes& allowed);
+
 // `count` passwords of `length` characters each. Every character is a code
 // drawn from `source`, drawn again until `allowed` accepts it, so each
 // allowed code is equally likely. A count of 0 or less gives no passwords; a

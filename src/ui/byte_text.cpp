@@ -1,17 +1,12 @@
 #include "ui/byte_text.h"
 
+#include "text/windows1252.h"
+
 namespace keswold {
 namespace {
 
-// Windows-1252 codes 128-159; 0 marks the five codes it leaves unassigned.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 bool unassigned(unsigned char byte) {
-    return byte >= 128 && byte < 160 && !kHighControls[byte - 128];
+    return !isAssignedInWindows1252(byte);
 }
 
 // The names of the control codes 0-31, as screen readers and the Unicode
@@ -84,9 +79,7 @@ const char* spokenName(unsigned char byte) {
 } // namespace
 
 QChar unicodeOfByte(unsigned char byte) {
-    if (byte >= 128 && byte < 160 && kHighControls[byte - 128])
-        return QChar(kHighControls[byte - 128]);
-    return QChar(byte);
+    return QChar(unicodeOfWindows1252(byte));
 }
 
 QString unicodeText(std::string_view bytes) {

@@ -36,9 +36,4 @@ std::array<QCheckBox*, 5> MainWindow::classBoxes() const {
     return {chkUpper_, chkLower_, chkNumeric_, chkSymbols_, chkExtended_};
 }
 
-ClassChoice MainWindow::classChoice() const {
-    const auto on = [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
-    return {on(chkUpper_), on(chkLower_), on(chkNumeric_), on(chkSymbols_), on(chkExtended_)};
-}
-
 } // namespace keswold

@@ -2,7 +2,7 @@
 // character and option controls, Generate and Save, and the menu bar.
 #pragma once
 
-#include "generator/char_classes.h"
+#include "generator/generate.h"
 
 #include <QMainWindow>
 
@@ -65,7 +65,8 @@ class MainWindow : public QMainWindow {
     void connectMenus();
 
     std::array<QCheckBox*, 5> classBoxes() const;
-    ClassChoice classChoice() const;
+    // The options as the controls hold them, for the Generate procedure.
+    GenerateOptions generateOptions() const;
     void applyGenerateRule();
     void normaliseLength();
 

@@ -34,10 +34,8 @@ void MainWindow::connectInterlocks() {
 }
 
 void MainWindow::applyGenerateRule() {
-    bool any = chkAllChars_->checkState() != Qt::Unchecked;
-    for (const QCheckBox* box : classBoxes())
-        any = any || box->checkState() != Qt::Unchecked;
-    cmdGenerate_->setEnabled(any);
+    const GenerateOptions options = generateOptions();
+    cmdGenerate_->setEnabled(canGenerate(options.classes, options.useAll));
 }
 
 void MainWindow::normaliseLength() {

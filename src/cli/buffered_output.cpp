@@ -1,0 +1,38 @@
+#include "cli/buffered_output.h"
+
+#include "cli/atomic_file.h"
+
+#include <sodium.h>
+
+#include <cstring>
+
+namespace keswold::cli {
+
+BufferedOutput::~BufferedOutput() {
+    sodium_memzero(buffer_.data(), buffer_.size());
+}
+
+void BufferedOutput::append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (used_ == buffer_.size())
+            flush();
+        const std::size_t take = std::min(bytes.size(), buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, bytes.data(), take);
+        used_ += take;
+        bytes.remove_prefix(take);
+    }
+}
+
+void BufferedOutput::flush() {
+    // After a failure the rest is dropped: the caller reports the first reason.
+    if (failure_.empty())
+        failure_ = writeAll(fd_, std::string_view(buffer_.data(), used_));
+    used_ = 0;
+}
+
+std::string BufferedOutput::finish() {
+    flush();
+    return failure_;
+}
+
+} // namespace keswold::cli

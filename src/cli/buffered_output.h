@@ -1,0 +1,36 @@
+// Output that holds passwords, written to a file descriptor through one small
+// buffer: the text never sits whole in memory, and the buffer is wiped when
+// it is done with.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace keswold::cli {
+
+class BufferedOutput {
+  public:
+    explicit BufferedOutput(int fd) : fd_(fd) {}
+    ~BufferedOutput();
+    BufferedOutput(const BufferedOutput&) = delete;
+    BufferedOutput& operator=(const BufferedOutput&) = delete;
+
+    void append(std::string_view bytes);
+    void append(char byte) { append(std::string_view(&byte, 1)); }
+
+    // Writes what is left; the system's reason for the first failed write, or
+    // empty when everything was written.
+    std::string finish();
+
+  private:
+    void flush();
+
+    int fd_;
+    std::size_t used_ = 0;
+    std::string failure_;
+    std::array<char, 128 * 1024> buffer_;
+};
+
+} // namespace keswold::cli

@@ -1,0 +1,123 @@
+#include "cli/run_cli.h"
+
+#include "cli/atomic_file.h"
+#include "cli/buffered_output.h"
+#include "cli/cli_options.h"
+#include "cli/exit_status.h"
+#include "cli/heap_reserve.h"
+#include "cli/names_file.h"
+#include "cli/output_format.h"
+#include "cli/wipe.h"
+#include "generator/generate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <unistd.h>
+
+namespace keswold::cli {
+namespace {
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "keswold-cli: %s\n", message.c_str());
+    return status;
+}
+
+GenerateOptions generateOptions(const CliOptions& options, int count) {
+    return {
+        .lengthText = std::to_string(options.length),
+        .countText = std::to_string(count),
+        .seedText = options.seed.value_or(""),
+        .classes = options.classes,
+        .useAll = options.useAll,
+        .seeding = options.seed ? Seeding::Seed : Seeding::Timer,
+    };
+}
+
+void tellEntropy(const GenerateOptions& options, int count, int length) {
+    const AllowedCodes allowed = codesToDraw(options.classes, options.useAll);
+    int codes = 0;
+    for (int code = 0; code < 255; ++code) // a draw never gives 255
+        codes += allowed[code];
+    const double bits = length * std::log2(codes);
+    std::fprintf(stderr,
+                 "keswold-cli: %d characters from %d codes: %.1f bits in each password, "
+                 "%.0f bits in the batch of %d\n",
+                 length, codes, bits, bits * count, count);
+    if (options.seeding == Seeding::Seed)
+        std::fputs("keswold-cli: warning: a seeded batch is only as secret as its seed: anyone "
+                   "who knows or guesses the seed makes the same batch, whatever the figure "
+                   "says\n",
+                   stderr);
+}
+
+int run(const CliOptions& options) {
+    NamesRead names;
+    if (!options.namesPath.empty()) {
+        names = readNames(options.namesPath, options.format);
+        if (names.status != kDone)
+            return fail(names.status, names.error);
+    }
+    int count = options.count;
+    if (!names.names.empty()) {
+        const int named = static_cast<int>(names.names.size());
+        if (options.countGiven && count != named)
+            return fail(kUsageError, "--count " + std::to_string(count) + " does not agree with " +
+                                         std::to_string(named) + " names in " + options.namesPath);
+        count = named;
+    }
+
+    const GenerateOptions generate = generateOptions(options, count);
+    if (!canGenerate(generate.classes, generate.useAll))
+        return fail(kUsageError, "no character class chosen");
+    reserveHeap(batchHeapBytes(count, options.length));
+    auto batch = generatePasswords(generate);
+    if (!batch) // cannot happen: count and length are at least 1
+        return fail(kUsageError, "the options give no batch");
+
+    const WipeOnExit wipe(batch->passwords);
+    const auto write = [&](int fd) {
+        BufferedOutput out(fd);
+        formatBatch(batch->passwords, names.names,
+                    {.format = options.format, .crlf = options.crlf, .utf8 = options.utf8}, out);
+        return out.finish();
+    };
+    if (options.outputPath.empty()) {
+        if (const std::string failure = write(STDOUT_FILENO); !failure.empty())
+            return fail(kFileError, "standard output: " + failure);
+    } else if (const std::string failure = writeFileAtomically(options.outputPath, write);
+               !failure.empty()) {
+        return fail(kFileError, options.outputPath + ": " + failure);
+    }
+
+    if (options.seed && batch->seedText != *options.seed)
+        std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
+                     options.seed->c_str(), batch->seedText.c_str());
+    if (options.entropy)
+        tellEntropy(generate, count, options.length);
+    return kDone;
+}
+
+} // namespace
+
+int runCli(int argc, const char* const* argv) {
+    const ParsedCommandLine line = parseCommandLine(argc, argv);
+    if (!line.error.empty())
+        return fail(kUsageError, line.error);
+    if (line.options.help) {
+        std::fputs(helpText(), stdout);
+        return std::fflush(stdout) == 0 ? kDone : kFileError;
+    }
+    if (line.options.version) {
+        std::printf("keswold-cli %s\n", KESWOLD_VERSION);
+        return std::fflush(stdout) == 0 ? kDone : kFileError;
+    }
+    try {
+        return run(line.options);
+    } catch (const std::exception& error) {
+        return fail(kFileError, error.what());
+    }
+}
+
+} // namespace keswold::cli

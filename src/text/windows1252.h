@@ -1,0 +1,20 @@
+// Password bytes as Unicode: each byte is a character of Windows-1252, the
+// single-byte character set passwords are made in. The window shows them this
+// way and keswold-cli writes them this way as UTF-8.
+#pragma once
+
+namespace keswold {
+
+// The Unicode code point of a Windows-1252 byte. The five bytes that
+// Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the
+// Latin-1 control of the same code.
+char16_t unicodeOfWindows1252(unsigned char byte);
+
+// Whether Windows-1252 assigns a character to the byte.
+bool isAssignedInWindows1252(unsigned char byte);
+
+// Writes the UTF-8 of unicodeOfWindows1252(byte) to `out`, which has room for
+// three bytes, and returns how many it wrote (one to three).
+int utf8OfWindows1252(unsigned char byte, char* out);
+
+} // namespace keswold

@@ -1,0 +1,398 @@
+// keswold-cli as a user runs it: the real binary, real files, and Python's own
+// csv and json readers to read its output back.
+#include "cli_process.h"
+
+#include "export/password_file.h"
+#include "generator/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace keswold;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::vector<std::string> coreBatch(const GenerateOptions& options) {
+    const auto batch = generatePasswords(options);
+    return batch ? batch->passwords : std::vector<std::string>{};
+}
+
+GenerateOptions seeded(const char* seed, int count, int length, ClassChoice classes,
+                       bool useAll = false) {
+    return {std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed};
+}
+
+std::string joined(const std::vector<std::string>& lines, std::string_view end) {
+    std::string text;
+    for (const std::string& line : lines)
+        text.append(line).append(end);
+    return text;
+}
+
+std::string hexOf(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += kHex[static_cast<unsigned char>(c) >> 4];
+        hex += kHex[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+}
+
+} // namespace
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/keswold-cli-test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string writeFile(const std::string& name, std::string_view content) const {
+        std::ofstream(path(name), std::ios::binary) << content;
+        return path(name);
+    }
+
+    // What the window's Save writes for these passwords.
+    std::string savedByWindow(const std::vector<std::string>& passwords) const {
+        EXPECT_TRUE(SaveListToFile(QString::fromStdString(path("window.txt")), passwords).saved);
+        return readWholeFile(path("window.txt"));
+    }
+
+    // Python's reading of a csv or json file, one line of hex fields a record.
+    std::string parsedBack(const char* kind, const std::string& file, bool utf8 = false) const {
+        Args args{PARSE_BACK_SCRIPT, kind, file};
+        if (utf8)
+            args.push_back("utf8");
+        const CliRun run = runProgram(PYTHON_EXECUTABLE, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
+    const struct {
+        Args args;
+        GenerateOptions options;
+    } cases[] = {
+        {{"--seed", "007"}, seeded("007", 10, 10, {.upper = true, .lower = true})},
+        {{"--seed", "12abc", "-n", "32000", "-l", "99", "--upper", "--lower", "--digits"},
+         seeded("12abc", 32000, 99, {.upper = true, .lower = true, .numeric = true})},
+        {{"--seed=-0.50", "--count=50", "--length=20", "--all"}, seeded("-0.50", 50, 20, {}, true)},
+        {{"--seed", "1e400", "-n7", "-l99", "--symbols", "--extended"},
+         seeded("1e400", 7, 99, {.symbols = true, .extended = true})},
+    };
+    for (const auto& c : cases) {
+        const auto passwords = coreBatch(c.options);
+        ASSERT_FALSE(passwords.empty());
+
+        Args toFile = c.args;
+        toFile.insert(toFile.end(), {"-o", path("cli.txt")});
+        const CliRun saved = runCli(toFile);
+        EXPECT_EQ(saved.status, 0) << saved.err;
+        EXPECT_EQ(saved.out, "");
+        EXPECT_TRUE(readWholeFile(path("cli.txt")) == savedByWindow(passwords)) << c.args[1];
+
+        const CliRun printed = runCli(c.args);
+        EXPECT_EQ(printed.status, 0) << printed.err;
+        EXPECT_TRUE(printed.out == joined(passwords, "\n")) << c.args[1];
+    }
+}
+
+TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
+    // Enough passwords of every code that commas, quotes, CR, LF, NUL and the
+    // other control codes all occur.
+    const GenerateOptions options = seeded("1", 600, 99, {}, true);
+    const auto passwords = coreBatch(options);
+    const std::string all = joined(passwords, "");
+    for (const char c : {',', '"', '\r', '\n', '\0', '\x7f', '\x81', '\x80', '\xfe'})
+        ASSERT_NE(all.find(c), std::string::npos) << int(c);
+
+    std::string namesText;
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        const char* const kinds[] = {"user", "o\"brien", "smith, j", "Zo\xc3\xab", "tab\there"};
+        names.push_back(kinds[i % 5] + std::to_string(i));
+        namesText += names.back() + (i % 2 ? "\r\n" : "\n");
+    }
+    const std::string namesFile = writeFile("names.txt", namesText);
+
+    std::string expected, expectedNamed;
+    for (std::size_t i = 0; i < passwords.size(); ++i) {
+        expected += hexOf(passwords[i]) + "\n";
+        expectedNamed += hexOf(passwords[i]) + " " + hexOf(names[i]) + "\n";
+    }
+
+    const struct {
+        const char* format;
+        bool named;
+        Args extra;
+        bool utf8;
+    } cases[] = {
+        {"csv", false, {}, false},       {"csv", true, {}, false},
+        {"csv", true, {"--utf8"}, true}, {"csv", false, {"--eol", "lf"}, false},
+        {"json", false, {}, true},       {"json", true, {"--eol", "lf"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.named ? " named " : " ") +
+                     (c.extra.empty() ? "" : c.extra[0]));
+        Args args{"--seed", "1", "-l", "99", "--all", "--format", c.format, "-o", path("out")};
+        if (c.named)
+            args.insert(args.end(), {"--names", namesFile});
+        else
+            args.insert(args.end(), {"-n", "600"});
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(parsedBack(c.format, path("out"), c.utf8) ==
+                    (c.named ? expectedNamed : expected));
+    }
+}
+
+TEST_F(CliTest, JsonIsValidUtf8WithControlCodesEscaped) {
+    const CliRun run =
+        runCli({"--seed", "3", "-n", "300", "-l", "99", "--all", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char c : run.out)
+        ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << int(c);
+    EXPECT_NE(run.out.find("\\u0000"), std::string::npos);
+    EXPECT_NE(run.out.find("\\u007F"), std::string::npos);
+    EXPECT_NE(run.out.find("\\u0081"), std::string::npos)
+        << "a code Windows-1252 leaves unassigned";
+    EXPECT_NE(run.out.find("\xe2\x82\xac"), std::string::npos) << "0x80 is the euro sign";
+}
+
+TEST_F(CliTest, ChpasswdLinesPairNamesWithPasswordsInOrder) {
+    const std::string names = writeFile("names.txt", "alice\r\nbob\ncarol");
+    const auto passwords = coreBatch(seeded("5", 3, 12, {.symbols = true, .extended = true}));
+    const CliRun run = runCli({"--names", names, "--format", "chpasswd", "--seed", "5", "-l", "12",
+                               "--symbols", "--extended", "-n", "3", "-o", path("pw")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(readWholeFile(path("pw")) == "alice:" + passwords[0] + "\nbob:" + passwords[1] +
+                                                 "\ncarol:" + passwords[2] + "\n")
+        << "LF lines, even in a file";
+
+    // Plain lines with names hold the passwords alone, in the names' order.
+    const CliRun plain =
+        runCli({"--names", names, "--seed", "5", "-l", "12", "--symbols", "--extended"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(plain.out == joined(passwords, "\n"));
+}
+
+TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
+    const std::string names3 = writeFile("three", "a\nb\nc\n");
+    const std::string empty = writeFile("empty", "");
+    const std::string blank = writeFile("blank", "a\n\nb\n");
+    const std::string colon = writeFile("colon", "a\nb:c\n");
+    const std::string latin1 = writeFile("latin1", "Zo\xeb\n");
+    fs::create_directory(path("folder"));
+    const std::string longSeed(81, '7');
+
+    const struct {
+        Args args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, 2, "--bogus is not an option"},
+        {{"-x"}, 2, "-x is not an option"},
+        {{"-hv"}, 2, "-hv is not an option"},
+        {{"stray"}, 2, "'stray' is not an option"},
+        {{"--count"}, 2, "--count needs a value"},
+        {{"--upper=yes"}, 2, "--upper takes no value"},
+        {{"-n", "0"}, 2, "-n wants a whole number from 1 to 32767, not '0'"},
+        {{"--count", "32768"}, 2, "--count wants a whole number from 1 to 32767, not '32768'"},
+        {{"--count=1.5"}, 2, "not '1.5'"},
+        {{"--count", "+5"}, 2, "not '+5'"},
+        {{"--count", "4e4"}, 2, "not '4e4'"},
+        {{"--count="}, 2, "not ''"},
+        {{"-l", "100"}, 2, "-l wants a whole number from 1 to 99, not '100'"},
+        {{"--length", "-3"}, 2, "not '-3'"},
+        {{"--format", "xml"}, 2, "--format wants plain, csv, json or chpasswd, not 'xml'"},
+        {{"--eol", "cr"}, 2, "--eol wants lf or crlf, not 'cr'"},
+        {{"--seed", longSeed}, 2, "--seed holds at most 80 characters"},
+        {{"--format", "chpasswd"}, 2, "needs --names"},
+        {{"--format", "chpasswd", "--names", names3, "--all"}, 2, "cannot go with --all"},
+        {{"--format", "chpasswd", "--names", names3, "--eol", "crlf"}, 2, "--eol crlf"},
+        {{"--names", names3, "-n", "4"}, 2, "--count 4 does not agree with 3 names"},
+        {{"--names", empty}, 2, "no names"},
+        {{"--names", blank}, 2, "blank line 2: an empty name"},
+        {{"--names", colon, "--format", "chpasswd"}, 2, "colon line 2: a chpasswd name cannot"},
+        {{"--names", latin1, "--format", "json"}, 2, "latin1 line 1: not UTF-8"},
+        {{"--names", path("missing")}, 1, "missing: No such file or directory"},
+        {{"--names", path("folder")}, 1, "folder: Is a directory"},
+    };
+    const std::string target = writeFile("target", "old content");
+    for (const auto& c : cases) {
+        Args args{"-o", target};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun toFile = runCli(args);
+        EXPECT_EQ(toFile.status, c.status) << c.args[0];
+        EXPECT_EQ(toFile.err.find('\n'), toFile.err.size() - 1) << "one line: " << toFile.err;
+        EXPECT_NE(toFile.err.find(c.message), std::string::npos) << toFile.err;
+        EXPECT_EQ(toFile.err.rfind("keswold-cli: ", 0), 0u) << toFile.err;
+        EXPECT_EQ(readWholeFile(target), "old content");
+
+        const CliRun toOut = runCli(c.args);
+        EXPECT_EQ(toOut.status, c.status) << c.args[0];
+        EXPECT_EQ(toOut.out, "") << c.args[0];
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 7)
+        << "no file made and none left behind";
+}
+
+TEST_F(CliTest, FileErrorsGiveTheSystemsReasonAndKeepTheOldFile) {
+    const struct {
+        std::string output;
+        const char* message;
+    } cases[] = {
+        {path("no/such/folder"), "No such file or directory"},
+        {dir_, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli({"-o", c.output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "keswold-cli: " + c.output + ": " + c.message + "\n");
+    }
+
+    // A write that fails halfway, as on a full disk.
+    const std::string target = writeFile("target", "old content");
+    const CliRun full = runCli({"-n", "32000", "-l", "99", "-o", target}, 100000);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "keswold-cli: " + target + ": File too large\n");
+    EXPECT_EQ(readWholeFile(target), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1)
+        << "the scratch file is gone";
+
+    const CliRun noRoom = runCli({"-n", "5"}, 0, "/dev/full");
+    EXPECT_EQ(noRoom.status, 1);
+    EXPECT_EQ(noRoom.err, "keswold-cli: standard output: No space left on device\n");
+}
+
+TEST_F(CliTest, OutputFilePermissionsAndLinks) {
+    const mode_t old = umask(0);
+    const CliRun fresh = runCli({"-o", path("new")});
+    umask(old);
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    struct stat info;
+    ASSERT_EQ(stat(path("new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "a new file is its owner's only";
+
+    writeFile("shared", "old");
+    chmod(path("shared").c_str(), 0640);
+    fs::create_symlink("shared", path("link"));
+    ASSERT_EQ(runCli({"-n", "3", "-o", path("link")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link"))) << "the link stays a link";
+    EXPECT_EQ(readWholeFile(path("shared")).size(), 3u * 12);
+    ASSERT_EQ(stat(path("shared").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "an existing file keeps its permissions";
+}
+
+TEST_F(CliTest, APipeOrDeviceIsWrittenNotReplaced) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    // Opened for reading first, so that the program's open for writing does
+    // not wait; the small batch fits in the pipe.
+    const int reader = open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CliRun run = runCli({"--seed", "7", "-n", "3", "-o", path("pipe")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    char buffer[256];
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "xZpkUPWoBM\r\naHZJHXvZxp\r\nvHMgusznVb\r\n");
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
+    const auto passwords = coreBatch(seeded("9", 4, 6, {.numeric = true}));
+    const Args base{"--seed", "9", "-n", "4", "-l", "6", "--digits"};
+    const struct {
+        Args extra;
+        bool toFile;
+        const char* end;
+    } cases[] = {
+        {{}, false, "\n"},
+        {{}, true, "\r\n"},
+        {{"--eol", "crlf"}, false, "\r\n"},
+        {{"--eol", "lf"}, true, "\n"},
+    };
+    for (const auto& c : cases) {
+        Args args = base;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        if (c.toFile)
+            args.insert(args.end(), {"-o", path("out")});
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(c.toFile ? readWholeFile(path("out")) : run.out, joined(passwords, c.end));
+    }
+}
+
+TEST_F(CliTest, EntropyIsToldOnStandardError) {
+    const struct {
+        Args args;
+        const char* told;
+    } cases[] = {
+        {{"--entropy"},
+         "10 characters from 52 codes: 57.0 bits in each password, 570 bits in "
+         "the batch of 10\n"},
+        {{"--entropy", "--digits", "-l", "99", "-n", "32000"},
+         "99 characters from 10 codes: 328.9 bits in each password, 10523868 bits in the batch "
+         "of 32000\n"},
+        {{"--entropy", "--all", "-n", "1"}, "from 255 codes: 79.9 bits"},
+        {{"--entropy", "--extended", "-n", "1"}, "from 127 codes: 69.9 bits"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("warning"), std::string::npos);
+    }
+    const CliRun seededRun = runCli({"--entropy", "--seed", "42"});
+    EXPECT_NE(seededRun.err.find("warning: a seeded batch is only as secret as its seed"),
+              std::string::npos)
+        << seededRun.err;
+    EXPECT_EQ(runCli({"--seed", "42"}).err, "") << "no figures unless asked";
+}
+
+TEST_F(CliTest, SeedTextIsReadAsTheSeedFieldReadsIt) {
+    const CliRun run = runCli({"--seed", "abc"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "keswold-cli: the seed 'abc' is read as the number 0\n");
+    EXPECT_EQ(run.out, runCli({"--seed", "0"}).out);
+}
+
+TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {
+    const CliRun first = runCli({"-n", "200", "-l", "50", "--digits", "--symbols"});
+    const CliRun second = runCli({"-n", "200", "-l", "50", "--digits", "--symbols"});
+    ASSERT_EQ(first.status, 0);
+    EXPECT_NE(first.out, second.out);
+    EXPECT_EQ(first.out.size(), 200u * 51);
+    for (const char c : first.out)
+        ASSERT_TRUE(c == '\n' || (c >= 33 && c <= 64)) << int(c);
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--count", "--length", "--seed", "--output", "--format", "--names",
+                               "--eol", "--utf8", "--entropy", "--all", "--extended"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(runCli({"-h"}).out, help.out);
+
+    const CliRun version = runCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "keswold-cli " KESWOLD_VERSION "\n");
+}

@@ -1,0 +1,37 @@
+#include "text/windows1252.h"
+
+#include <gtest/gtest.h>
+
+using namespace keswold;
+
+TEST(Windows1252, Utf8OfEveryByteDecodesToItsCharacter) {
+    // A small UTF-8 decoder of our own, enough for one to three bytes.
+    const auto decode = [](const std::string& utf8) -> char32_t {
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+        if (utf8.size() == 1)
+            return b(0) < 0x80 ? b(0) : 0xFFFFFFFF;
+        if (utf8.size() == 2 && (b(0) & 0xE0) == 0xC0 && (b(1) & 0xC0) == 0x80)
+            return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+        if (utf8.size() == 3 && (b(0) & 0xF0) == 0xE0 && (b(1) & 0xC0) == 0x80 &&
+            (b(2) & 0xC0) == 0x80)
+            return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+        return 0xFFFFFFFF;
+    };
+    for (int byte = 0; byte < 256; ++byte) {
+        char out[3];
+        const std::string utf8(out, utf8OfWindows1252(static_cast<unsigned char>(byte), out));
+        EXPECT_EQ(decode(utf8), unicodeOfWindows1252(static_cast<unsigned char>(byte))) << byte;
+    }
+    const struct {
+        unsigned char byte;
+        char16_t code;
+        bool assigned;
+    } known[] = {{'A', u'A', true},    {0, 0, true},         {127, 127, true},
+                 {0x80, 0x20AC, true}, {0x81, 0x81, false},  {0x8D, 0x8D, false},
+                 {0x99, 0x2122, true}, {0x9F, 0x0178, true}, {0xA0, 0xA0, true},
+                 {0xFE, 0xFE, true}};
+    for (const auto& k : known) {
+        EXPECT_EQ(unicodeOfWindows1252(k.byte), k.code) << int(k.byte);
+        EXPECT_EQ(isAssignedInWindows1252(k.byte), k.assigned) << int(k.byte);
+    }
+}
