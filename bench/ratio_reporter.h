@@ -27,7 +27,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.run_type != Run::RT_Iteration || failed(run))
                 continue;
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             Times& times = times_[run.run_name.function_name];
@@ -52,6 +52,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    // Benchmark 1.8 replaced the flag error_occurred with the reason
+    // skipped; Debian 12 has 1.7, Debian 13 a later one, and both must build.
+    template <typename R> static bool failed(const R& run) {
+        if constexpr (requires { run.skipped; })
+            return run.skipped != 0;
+        else
+            return run.error_occurred;
+    }
+
     // Seconds per iteration, one entry per repetition.
     struct Times {
         std::vector<double> real, cpu;

@@ -6,12 +6,20 @@ set(CPACK_PACKAGE_NAME keswold)
 set(CPACK_PACKAGE_VENDOR Dunmarrow)
 set(CPACK_PACKAGE_CONTACT "Dunmarrow <keswold@dunmarrow.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "makes batches of random passwords")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Keswold is a small desktop program that makes batches of random passwords \
-from a choice of character kinds, keyed from the system's secure random source \
-or from a number you type, and saves them to a text file.")
+# Debian shows the description as it is, so its lines are kept short.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Keswold is a small desktop program that makes batches of random passwords."
+       "You choose the kinds of characters (upper-case and lower-case letters,"
+       "digits, symbols, the upper half of the 8-bit character set, or every"
+       "character), the length and how many. The generator is keyed from the"
+       "system's secure random source, or from a number you type to make the same"
+       "batch again. Save writes the list to a text file, one password per line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://dunmarrow.example/keswold/")
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped as Debian strips its own (see the script), not
+# by CPack's plain strip.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_KESWOLD_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -9,8 +9,11 @@
 
 namespace keswold::fuzz {
 
-// The text in quotes, with every byte outside printable ASCII as \xNN.
-inline std::string quoted(std::string_view text) {
+// The text in quotes, with every byte outside printable ASCII as \xNN. An
+// object rather than a function: with a std::string argument, a function
+// would also bring in std::quoted by argument-dependent lookup wherever
+// <iomanip> is included (Qt 6.8's headers do), and that template wins.
+inline constexpr auto quoted = [](std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -23,7 +26,7 @@ inline std::string quoted(std::string_view text) {
         }
     }
     return out + '"';
-}
+};
 
 [[noreturn]] inline void fail(const char* property, const char* file, int line,
                               const std::string& detail) {

@@ -11,7 +11,8 @@
 # build-fuzz/fuzz/<target> <file>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh clang libclang-rt-14-dev
+# libclang-rt-dev follows the default clang of the release, as clang does.
+scripts/install-deps.sh clang libclang-rt-dev
 
 seconds=${1:-20}
 shift || true

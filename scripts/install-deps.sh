@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libsodium-dev
     libgtest-dev libbenchmark-dev
     fonts-ocr-a fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev file lintian
     python3
     "$@"
 )

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it on this machine with apt-get, checks
-# that the installed program starts and that its menu entry and icons are in
-# place, and removes it again. Leaves build/keswold_<version>_<arch>.deb.
+# Builds the Debian package, checks that lintian finds no error or warning in
+# it and that every program in it was built hardened, installs it on this
+# machine with apt-get, checks that the installed program starts and that its
+# menu entry, icons and manual page are in place, and removes it again.
+# Leaves build/keswold_<version>_<arch>.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KESWOLD_BUILD_DIR:-build}
@@ -31,17 +33,36 @@ for needed in libqt6widgets6 libsodium fonts-ocr-a fonts-dejavu-core; do
 done
 
 installed=0
+unpacked=$(mktemp -d)
 cleanup() {
     [ -n "${app:-}" ] && kill "$app" 2>/dev/null
     [ "$installed" -eq 1 ] && DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq keswold >/dev/null
+    rm -rf "$unpacked"
     return 0
 }
 trap cleanup EXIT
+
+# Every program the package installs, whatever its name.
+dpkg-deb -x "$deb" "$unpacked"
+programs=()
+for file in "$unpacked"/usr/bin/*; do
+    if [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then programs+=("$file"); fi
+done
+[ ${#programs[@]} -gt 0 ] || fail "the package installs no program"
+scripts/check-hardening.sh "${programs[@]}"
+
+# Informational tags are shown too, but only errors and warnings fail.
+lintian --pedantic --display-info --fail-on error,warning "$deb" ||
+    fail "lintian finds errors or warnings in the package"
+echo "lintian: no errors or warnings"
+
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
 installed=1
 
 id=org.dunmarrow.Keswold
 for file in /usr/bin/keswold /usr/bin/keswold-cli \
+    /usr/share/man/man1/keswold.1.gz /usr/share/man/man1/keswold-cli.1.gz \
+    /usr/share/doc/keswold/copyright \
     /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml \
     /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder and checks what a desktop finds
 # there: the programs, a valid menu entry, a valid software-centre description
-# that points at it, and the icon at every size it claims.
+# that points at it, and the icon at every size it claims; and what Debian
+# asks of a package: a manual page for every program, the copyright and the
+# change history, compressed without a name or time stamp.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -37,4 +39,23 @@ for size in 16 32 48 64 128 256; do
     [ "$(png_size "$icon")" = "${size}x$size" ] || fail "$icon is $(png_size "$icon")"
 done
 grep -q "<svg" "$share/icons/hicolor/scalable/apps/$id.svg" || fail "no scalable icon"
+# gzip -n leaves out the name (flag bit 3) and the time (bytes 4 to 7), so the
+# same text always compresses to the same bytes.
+check_gzip() {
+    local b
+    read -ra b < <(od -An -tu1 -N8 "$1")
+    [ "${b[0]}" = 31 ] && [ "${b[1]}" = 139 ] || fail "$1 is not gzipped"
+    [ $((b[3] & 8)) -eq 0 ] || fail "$1 holds the original file name"
+    [ "${b[4]}${b[5]}${b[6]}${b[7]}" = 0000 ] || fail "$1 holds a time stamp"
+    gzip -t "$1"
+}
+for program in "$root"/usr/bin/*; do
+    page=$share/man/man1/$(basename "$program").1.gz
+    [ -f "$page" ] || fail "no manual page for $(basename "$program")"
+    check_gzip "$page"
+    grep -q "^\.TH $(basename "$program" | tr a-z A-Z) 1 " <(zcat "$page") || fail "$page is not a section 1 page"
+done
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    "$share/doc/keswold/copyright" || fail "no machine-readable copyright file"
+check_gzip "$share/doc/keswold/changelog.gz"
 echo "install tree OK"

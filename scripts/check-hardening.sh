@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Checks that each given program was built hardened: a position-independent
+# executable, relocations read-only after start-up (RELRO) and bound at start
+# (BIND_NOW), and functions guarded by the stack protector. Prints what it
+# finds and fails on the first program that lacks any of these.
+#
+#   scripts/check-hardening.sh PROGRAM...
+#
+# Fortified libc calls (*_chk) are reported but not required: the compiler
+# fortifies only calls whose buffer size it knows, and a program may have
+# none. Control-flow protection is not checked either, since the binary is
+# marked only when every object in it is, and Debian 12's C start-up files
+# are not.
+set -euo pipefail
+[ $# -gt 0 ] || { echo "usage: $0 PROGRAM..." >&2; exit 2; }
+
+status=0
+for program in "$@"; do
+    header=$(readelf -hW "$program")
+    segments=$(readelf -lW "$program")
+    dynamic=$(readelf -dW "$program")
+    imports=$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
+    missing=()
+    grep -q 'Type: *DYN' <<<"$header" && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" ||
+        missing+=("position-independent executable")
+    grep -q GNU_RELRO <<<"$segments" || missing+=(RELRO)
+    grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || missing+=(BIND_NOW)
+    grep -qx __stack_chk_fail <<<"$imports" || missing+=("stack protector")
+    fortified=$(grep -cE '^__.*_chk$' <<<"$imports" || true)
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "$program: hardened (PIE, RELRO, BIND_NOW, stack protector; $fortified fortified libc calls)"
+    else
+        printf -v lacks '%s, ' "${missing[@]}"
+        echo "$program: NOT hardened, lacks: ${lacks%, }" >&2
+        status=1
+    fi
+done
+exit $status
