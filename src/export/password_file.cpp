@@ -1,6 +1,6 @@
 #include "export/password_file.h"
 
-#include "export/replacing_file.h"
+#include "files/replacing_file.h"
 
 #include <QFile>
 
