@@ -8,6 +8,7 @@
 #include "ui/password_list_model.h"
 #include "ui/password_list_view.h"
 #include "ui/pictures.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -27,7 +28,6 @@ struct Placement {
     int left, top, width, height;
 };
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kClientWidth = 7170;
 constexpr int kClientHeight = 6060;
 
@@ -53,10 +53,6 @@ constexpr Placement kPlacements[] = {
     {"cmdGenerate", 1800, 5600, 2175, 375},
     {"Command1", 4200, 5600, 2175, 375},
 };
-
-constexpr int pixels(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
 
 // Gives a new control its name and tooltip.
 template <typename Widget>
