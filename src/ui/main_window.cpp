@@ -12,7 +12,7 @@ namespace keswold {
 
 MainWindow::MainWindow(Beep beep, QWidget* parent)
     : QMainWindow(parent), beep_(beep ? std::move(beep) : Beep(&QApplication::beep)),
-      passwords_(new PasswordListModel(this)) {
+      passwordModel_(new PasswordListModel(this)) {
     registerFontSubstitutes();
     createControls();
     createMenus();
@@ -33,7 +33,7 @@ MainWindow::MainWindow(Beep beep, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 std::array<QCheckBox*, 5> MainWindow::classBoxes() const {
-    return {chkUpper_, chkLower_, chkNumeric_, chkSymbols_, chkExtended_};
+    return {upperBox_, lowerBox_, numericBox_, symbolsBox_, extendedBox_};
 }
 
 } // namespace keswold

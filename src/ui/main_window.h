@@ -42,7 +42,7 @@ class MainWindow : public QMainWindow {
     // in a message box and leaves any existing file as it was.
     void SavePasswords();
 
-    const PasswordListModel& passwordList() const { return *passwords_; }
+    const PasswordListModel& passwordList() const { return *passwordModel_; }
 
   private:
     void createControls();
@@ -71,33 +71,33 @@ class MainWindow : public QMainWindow {
     void normaliseLength();
 
     Beep beep_;
-    PasswordListModel* passwords_;
-    ClipboardGuard* clipboard_ = nullptr;
+    PasswordListModel* passwordModel_;
+    ClipboardGuard* clipboardGuard_ = nullptr;
 
-    QLabel* picture_ = nullptr;
-    QGroupBox* fraPasswords_ = nullptr;
-    QListView* lstPasswords_ = nullptr;
-    QGroupBox* fraUse_ = nullptr;
-    QCheckBox* chkUpper_ = nullptr;
-    QCheckBox* chkLower_ = nullptr;
-    QCheckBox* chkNumeric_ = nullptr;
-    QCheckBox* chkSymbols_ = nullptr;
-    QCheckBox* chkExtended_ = nullptr;
-    QCheckBox* chkAllChars_ = nullptr;
-    QGroupBox* fraOptions_ = nullptr;
-    QLabel* lblHowManyChars_ = nullptr;
-    QLineEdit* txtLength_ = nullptr;
-    QLabel* lblNumPW1_ = nullptr;
-    QLineEdit* txtTotalPasswords_ = nullptr;
-    QRadioButton* optTimer_ = nullptr;
-    QRadioButton* optSeed_ = nullptr;
-    QLineEdit* txtSeed_ = nullptr;
-    QPushButton* cmdGenerate_ = nullptr;
-    QPushButton* Command1_ = nullptr;
+    QLabel* bannerPicture_ = nullptr;
+    QGroupBox* passwordsFrame_ = nullptr;
+    QListView* passwordList_ = nullptr;
+    QGroupBox* charactersFrame_ = nullptr;
+    QCheckBox* upperBox_ = nullptr;
+    QCheckBox* lowerBox_ = nullptr;
+    QCheckBox* numericBox_ = nullptr;
+    QCheckBox* symbolsBox_ = nullptr;
+    QCheckBox* extendedBox_ = nullptr;
+    QCheckBox* useAllBox_ = nullptr;
+    QGroupBox* optionsFrame_ = nullptr;
+    QLabel* lengthLabel_ = nullptr;
+    QLineEdit* lengthField_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QLineEdit* countField_ = nullptr;
+    QRadioButton* timerOption_ = nullptr;
+    QRadioButton* seedOption_ = nullptr;
+    QLineEdit* seedField_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
 
-    QMenu* mnu_file_ = nullptr;
-    QAction* mnu_file_exit_ = nullptr;
-    QAction* mnu_about_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
 };
 
 } // namespace keswold

@@ -13,19 +13,19 @@ void MainWindow::describeForAssistiveTech() {
     // Buttons, check boxes and option buttons are named by their captions
     // already. The frames' brackets are decoration, and the fields' labels
     // end in a colon that a reader would pronounce.
-    fraPasswords_->setAccessibleName("Passwords");
-    fraUse_->setAccessibleName("Characters");
-    fraOptions_->setAccessibleName("Options");
-    picture_->setAccessibleName("Dunmarrow Keswold banner");
-    lstPasswords_->setAccessibleName("Generated passwords");
-    txtLength_->setAccessibleName("Length");
-    txtTotalPasswords_->setAccessibleName("Passwords");
-    txtSeed_->setAccessibleName("Seed");
+    passwordsFrame_->setAccessibleName("Passwords");
+    charactersFrame_->setAccessibleName("Characters");
+    optionsFrame_->setAccessibleName("Options");
+    bannerPicture_->setAccessibleName("Dunmarrow Keswold banner");
+    passwordList_->setAccessibleName("Generated passwords");
+    lengthField_->setAccessibleName("Length");
+    countField_->setAccessibleName("Passwords");
+    seedField_->setAccessibleName("Seed");
 
     // The labels carry no access key, so this adds no shortcut; it tells
     // readers which field each label belongs to.
-    lblHowManyChars_->setBuddy(txtLength_);
-    lblNumPW1_->setBuddy(txtTotalPasswords_);
+    lengthLabel_->setBuddy(lengthField_);
+    countLabel_->setBuddy(countField_);
 
     for (QWidget* widget : centralWidget()->findChildren<QWidget*>()) {
         if (!widget->toolTip().isEmpty())

@@ -13,35 +13,35 @@
 namespace keswold {
 
 void MainWindow::connectCopy() {
-    clipboard_ = new ClipboardGuard(this);
-    clipboard_->setObjectName("clipboardGuard");
+    clipboardGuard_ = new ClipboardGuard(this);
+    clipboardGuard_->setObjectName("clipboardGuard");
 
     // Takes Ctrl+C from the list, whose own copy would take the control
     // pictures that it shows instead of the password's characters.
-    auto* copy = new QAction("Copy", lstPasswords_);
+    auto* copy = new QAction("Copy", passwordList_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copySelectedPassword);
-    lstPasswords_->addAction(copy);
+    passwordList_->addAction(copy);
 
-    lstPasswords_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstPasswords_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        QMenu menu(lstPasswords_);
+    passwordList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(passwordList_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        QMenu menu(passwordList_);
         menu.setObjectName("lstPasswordsMenu");
         QAction* entry = menu.addAction("Copy", this, &MainWindow::copySelectedPassword);
         entry->setShortcut(QKeySequence::Copy);
         entry->setShortcutVisibleInContextMenu(true);
-        entry->setEnabled(lstPasswords_->selectionModel()->hasSelection());
-        menu.exec(lstPasswords_->viewport()->mapToGlobal(at));
+        entry->setEnabled(passwordList_->selectionModel()->hasSelection());
+        menu.exec(passwordList_->viewport()->mapToGlobal(at));
     });
 }
 
 void MainWindow::copySelectedPassword() {
-    const QModelIndexList selected = lstPasswords_->selectionModel()->selectedRows();
+    const QModelIndexList selected = passwordList_->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
     const auto row = static_cast<std::size_t>(selected.front().row());
-    clipboard_->copy(unicodeText(passwords_->passwords()[row]));
+    clipboardGuard_->copy(unicodeText(passwordModel_->passwords()[row]));
 }
 
 } // namespace keswold

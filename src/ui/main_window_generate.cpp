@@ -14,28 +14,28 @@ namespace keswold {
 GenerateOptions MainWindow::generateOptions() const {
     const auto ticked = [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
     return {
-        .lengthText = txtLength_->text().toStdString(),
-        .countText = txtTotalPasswords_->text().toStdString(),
-        .seedText = txtSeed_->text().toStdString(),
-        .classes = {ticked(chkUpper_), ticked(chkLower_), ticked(chkNumeric_), ticked(chkSymbols_),
-                    ticked(chkExtended_)},
-        .useAll = ticked(chkAllChars_),
-        .seeding = optSeed_->isChecked() ? Seeding::Seed : Seeding::Timer,
+        .lengthText = lengthField_->text().toStdString(),
+        .countText = countField_->text().toStdString(),
+        .seedText = seedField_->text().toStdString(),
+        .classes = {ticked(upperBox_), ticked(lowerBox_), ticked(numericBox_), ticked(symbolsBox_),
+                    ticked(extendedBox_)},
+        .useAll = ticked(useAllBox_),
+        .seeding = seedOption_->isChecked() ? Seeding::Seed : Seeding::Timer,
     };
 }
 
 void MainWindow::GeneratePasswords() {
     auto batch = generatePasswords(generateOptions(), [this](const std::string& seedText) {
-        txtSeed_->setText(QString::fromStdString(seedText));
+        seedField_->setText(QString::fromStdString(seedText));
         // The old batch goes before the new one is made, so that the two are
         // never in memory together.
-        passwords_->replace({});
+        passwordModel_->replace({});
     });
     if (!batch) {
         beep_();
         return;
     }
-    passwords_->replace(std::move(batch->passwords));
+    passwordModel_->replace(std::move(batch->passwords));
 }
 
 } // namespace keswold

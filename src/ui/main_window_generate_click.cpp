@@ -25,7 +25,7 @@ void MainWindow::generateFromClick() {
     }
     // Whatever the failed Generate had made is gone; an empty list is the
     // one state that cannot be mistaken for the batch that was asked for.
-    passwords_->replace({});
+    passwordModel_->replace({});
     QMessageBox::warning(this, windowTitle(),
                          QString("The passwords could not be generated.\n\n%1").arg(reason));
 }

@@ -14,28 +14,28 @@
 namespace keswold {
 
 void MainWindow::connectInterlocks() {
-    connect(cmdGenerate_, &QPushButton::clicked, this, &MainWindow::generateFromClick);
+    connect(generateButton_, &QPushButton::clicked, this, &MainWindow::generateFromClick);
 
     for (QCheckBox* box : classBoxes())
         connect(box, &QCheckBox::clicked, this, &MainWindow::applyGenerateRule);
-    connect(chkAllChars_, &QCheckBox::clicked, this, [this] {
+    connect(useAllBox_, &QCheckBox::clicked, this, [this] {
         applyGenerateRule();
         // Only a full tick locks the classes; their ticks stay as they were.
-        const bool locked = chkAllChars_->checkState() == Qt::Checked;
+        const bool locked = useAllBox_->checkState() == Qt::Checked;
         for (QCheckBox* box : classBoxes())
             box->setEnabled(!locked);
     });
 
     // The seed field is only for Seed mode; it keeps its text while disabled.
-    connect(optSeed_, &QRadioButton::clicked, this, [this] { txtSeed_->setEnabled(true); });
-    connect(optTimer_, &QRadioButton::clicked, this, [this] { txtSeed_->setEnabled(false); });
+    connect(seedOption_, &QRadioButton::clicked, this, [this] { seedField_->setEnabled(true); });
+    connect(timerOption_, &QRadioButton::clicked, this, [this] { seedField_->setEnabled(false); });
 
-    connect(txtLength_, &QLineEdit::textChanged, this, &MainWindow::normaliseLength);
+    connect(lengthField_, &QLineEdit::textChanged, this, &MainWindow::normaliseLength);
 }
 
 void MainWindow::applyGenerateRule() {
     const GenerateOptions options = generateOptions();
-    cmdGenerate_->setEnabled(canGenerate(options.classes, options.useAll));
+    generateButton_->setEnabled(canGenerate(options.classes, options.useAll));
 }
 
 void MainWindow::normaliseLength() {
@@ -43,14 +43,14 @@ void MainWindow::normaliseLength() {
     // That pass finds the text normal and writes nothing, unless the field's
     // two-character limit cut the rewrite ("0.5" kept as "0."), in which case
     // one more pass makes it "0".
-    const QString text = txtLength_->text();
+    const QString text = lengthField_->text();
     const QString normal = QString::fromStdString(normalLengthText(text.toStdString()));
     if (normal == text)
         return;
-    txtLength_->setText(normal);
+    lengthField_->setText(normal);
     // An emptied field shows its 0 selected, so the next key replaces it.
     if (text.isEmpty())
-        txtLength_->setSelection(0, 1);
+        lengthField_->setSelection(0, 1);
 }
 
 } // namespace keswold

@@ -84,48 +84,52 @@ void MainWindow::createControls() {
     client->setObjectName("client");
     setCentralWidget(client);
 
-    picture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
-    picture_->setPixmap(picture(":/images/banner.jpg", devicePixelRatioF()));
-    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bannerPicture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
+    bannerPicture_->setPixmap(picture(":/images/banner.jpg", devicePixelRatioF()));
+    bannerPicture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
-    lstPasswords_ =
-        named(new PasswordListView(fraPasswords_), "lstPasswords", "Generated Passwords");
-    lstPasswords_->setModel(passwords_);
-    lstPasswords_->setItemDelegate(new PasswordDelegate(lstPasswords_));
-    lstPasswords_->setUniformItemSizes(true);
-    lstPasswords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    passwordsFrame_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
+    passwordList_ =
+        named(new PasswordListView(passwordsFrame_), "lstPasswords", "Generated Passwords");
+    passwordList_->setModel(passwordModel_);
+    passwordList_->setItemDelegate(new PasswordDelegate(passwordList_));
+    passwordList_->setUniformItemSizes(true);
+    passwordList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    fraUse_ = named(new QGroupBox("[ Characters ]", client), "fraUse");
-    chkUpper_ = named(new QCheckBox("Uppercase", fraUse_), "chkUpper", "Use Uppercase Letters");
-    chkLower_ = named(new QCheckBox("Lowercase", fraUse_), "chkLower", "Use Lowercase Letters");
-    chkNumeric_ = named(new QCheckBox("Numeric", fraUse_), "chkNumeric", "Use Numbers");
+    charactersFrame_ = named(new QGroupBox("[ Characters ]", client), "fraUse");
+    upperBox_ =
+        named(new QCheckBox("Uppercase", charactersFrame_), "chkUpper", "Use Uppercase Letters");
+    lowerBox_ =
+        named(new QCheckBox("Lowercase", charactersFrame_), "chkLower", "Use Lowercase Letters");
+    numericBox_ = named(new QCheckBox("Numeric", charactersFrame_), "chkNumeric", "Use Numbers");
     // Created after chkNumeric so that it lies on top where the two overlap.
-    chkSymbols_ = named(new QCheckBox("Symbols", fraUse_), "chkSymbols", "Use Symbols");
-    chkExtended_ =
-        named(new QCheckBox("Extended", fraUse_), "chkExtended", "Use Extended Characters");
-    chkAllChars_ = named(new QCheckBox("Use All", fraUse_), "chkAllChars", "Use All Characters");
-    chkUpper_->setChecked(true);
-    chkLower_->setChecked(true);
+    symbolsBox_ = named(new QCheckBox("Symbols", charactersFrame_), "chkSymbols", "Use Symbols");
+    extendedBox_ = named(new QCheckBox("Extended", charactersFrame_), "chkExtended",
+                         "Use Extended Characters");
+    useAllBox_ =
+        named(new QCheckBox("Use All", charactersFrame_), "chkAllChars", "Use All Characters");
+    upperBox_->setChecked(true);
+    lowerBox_->setChecked(true);
 
-    fraOptions_ = named(new QGroupBox("[ Options ]", client), "fraOptions");
-    lblHowManyChars_ = named(new QLabel("Length:", fraOptions_), "lblHowManyChars");
-    txtLength_ = makeField(fraOptions_, "txtLength", "10", 2, "Length (in bytes) of passwords");
-    lblNumPW1_ = named(new QLabel("Passwords:", fraOptions_), "lblNumPW1");
-    txtTotalPasswords_ =
-        makeField(fraOptions_, "txtTotalPasswords", "10", 4, "Number of passwords to generate");
-    optTimer_ = named(new QRadioButton("Timer", fraOptions_), "optTimer",
-                      "Use timer to generate randomized numbers");
-    optSeed_ = named(new QRadioButton("Seed", fraOptions_), "optSeed",
-                     "Generate random numbers based on a number you select");
-    optTimer_->setChecked(true);
-    txtSeed_ = makeField(fraOptions_, "txtSeed", {}, 80, "Seed number");
-    txtSeed_->setEnabled(false);
+    optionsFrame_ = named(new QGroupBox("[ Options ]", client), "fraOptions");
+    lengthLabel_ = named(new QLabel("Length:", optionsFrame_), "lblHowManyChars");
+    lengthField_ = makeField(optionsFrame_, "txtLength", "10", 2, "Length (in bytes) of passwords");
+    countLabel_ = named(new QLabel("Passwords:", optionsFrame_), "lblNumPW1");
+    countField_ =
+        makeField(optionsFrame_, "txtTotalPasswords", "10", 4, "Number of passwords to generate");
+    timerOption_ = named(new QRadioButton("Timer", optionsFrame_), "optTimer",
+                         "Use timer to generate randomized numbers");
+    seedOption_ = named(new QRadioButton("Seed", optionsFrame_), "optSeed",
+                        "Generate random numbers based on a number you select");
+    timerOption_->setChecked(true);
+    seedField_ = makeField(optionsFrame_, "txtSeed", {}, 80, "Seed number");
+    seedField_->setEnabled(false);
 
-    cmdGenerate_ = named(new QPushButton("Generate", client), "cmdGenerate", "Generate passwords");
-    Command1_ = named(new QPushButton("Save", client), "Command1", "Save passwords to file");
+    generateButton_ =
+        named(new QPushButton("Generate", client), "cmdGenerate", "Generate passwords");
+    saveButton_ = named(new QPushButton("Save", client), "Command1", "Save passwords to file");
     // No default button: Enter presses a button only while it has the focus.
-    for (QPushButton* button : {cmdGenerate_, Command1_}) {
+    for (QPushButton* button : {generateButton_, saveButton_}) {
         button->setAutoDefault(false);
         pressOnEnter(button);
     }
@@ -149,7 +153,7 @@ void MainWindow::applyLook() {
     setFont(windowFont());
 
     for (QWidget* field :
-         std::initializer_list<QWidget*>{lstPasswords_, txtLength_, txtTotalPasswords_, txtSeed_})
+         std::initializer_list<QWidget*>{passwordList_, lengthField_, countField_, seedField_})
         field->setFont(fieldFont());
 
     // Frames carry their caption in the top border; the list and the fields
@@ -167,23 +171,23 @@ void MainWindow::applyLook() {
 void MainWindow::setKeyboardOrder() {
     // The banner takes the focus first, showing no mark; Tab then runs
     // through the controls in this order, wrapping round at the end.
-    picture_->setFocusPolicy(Qt::TabFocus);
-    const QList<QWidget*> order = {picture_,      chkAllChars_, chkNumeric_, chkExtended_,
-                                   chkSymbols_,   chkLower_,    chkUpper_,   txtTotalPasswords_,
-                                   txtSeed_,      optSeed_,     optTimer_,   txtLength_,
-                                   lstPasswords_, cmdGenerate_, Command1_};
+    bannerPicture_->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget*> order = {bannerPicture_, useAllBox_,      numericBox_,  extendedBox_,
+                                   symbolsBox_,    lowerBox_,       upperBox_,    countField_,
+                                   seedField_,     seedOption_,     timerOption_, lengthField_,
+                                   passwordList_,  generateButton_, saveButton_};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    picture_->setFocus();
+    bannerPicture_->setFocus();
 
     // The two seeding options are one stop: Tab reaches the selected one, and
     // the arrow keys move the selection between them.
-    for (QRadioButton* option : {optTimer_, optSeed_}) {
+    for (QRadioButton* option : {timerOption_, seedOption_}) {
         connect(option, &QRadioButton::toggled, this, [option](bool selected) {
             option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
         });
     }
-    optSeed_->setFocusPolicy(Qt::ClickFocus);
+    seedOption_->setFocusPolicy(Qt::ClickFocus);
 }
 
 } // namespace keswold

@@ -15,7 +15,7 @@
 namespace keswold {
 
 void MainWindow::connectSave() {
-    connect(Command1_, &QPushButton::clicked, this, &MainWindow::SavePasswords);
+    connect(saveButton_, &QPushButton::clicked, this, &MainWindow::SavePasswords);
 }
 
 void MainWindow::SavePasswords() {
@@ -43,7 +43,7 @@ void MainWindow::SavePasswords() {
         return;
 
     const QString path = dialog->selectedFiles().constFirst();
-    const SaveResult result = SaveListToFile(path, passwords_->passwords());
+    const SaveResult result = SaveListToFile(path, passwordModel_->passwords());
     if (!result.saved)
         QMessageBox::warning(this, windowTitle(),
                              QString("The passwords could not be saved to \"%1\".\n\n%2")
