@@ -14,15 +14,14 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
 
 namespace keswold {
 
-class ClipboardGuard;
 class PasswordListModel;
+class PasswordListView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,7 +39,7 @@ class MainWindow : public QMainWindow {
 
     // Writes the list to a file chosen in the save dialog; a failure is told
     // in a message box and leaves any existing file as it was.
-    void SavePasswords();
+    void savePasswords();
 
     const PasswordListModel& passwordList() const { return *passwordModel_; }
 
@@ -57,12 +56,9 @@ class MainWindow : public QMainWindow {
     // list empty, instead of unwinding through Qt's event loop.
     void generateFromClick();
 
-    // Each part of the window's behaviour connects its own handlers.
-    void connectInterlocks();
-    void connectSave();
-    void connectCopy();
-    void copySelectedPassword();
-    void connectMenus();
+    // The option rules and the commands each connect their own handlers.
+    void connectRules();
+    void connectActions();
 
     std::array<QCheckBox*, 5> classBoxes() const;
     // The options as the controls hold them, for the Generate procedure.
@@ -72,11 +68,10 @@ class MainWindow : public QMainWindow {
 
     Beep beep_;
     PasswordListModel* passwordModel_;
-    ClipboardGuard* clipboardGuard_ = nullptr;
 
     QLabel* bannerPicture_ = nullptr;
     QGroupBox* passwordsFrame_ = nullptr;
-    QListView* passwordList_ = nullptr;
+    PasswordListView* passwordList_ = nullptr;
     QGroupBox* charactersFrame_ = nullptr;
     QCheckBox* upperBox_ = nullptr;
     QCheckBox* lowerBox_ = nullptr;

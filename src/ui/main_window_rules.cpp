@@ -1,7 +1,7 @@
 // How the options keep each other consistent while the user edits them:
 // Generate needs a character to draw from, "Use All" locks the class boxes,
 // the seed field belongs to Seed mode, and the length field always holds a
-// whole number.
+// whole number. Also what the options say, read afresh from the controls.
 #include "ui/main_window.h"
 
 #include "text/length_field.h"
@@ -12,16 +12,27 @@
 #include <QRadioButton>
 
 namespace keswold {
+namespace {
 
-void MainWindow::connectInterlocks() {
-    connect(generateButton_, &QPushButton::clicked, this, &MainWindow::generateFromClick);
+// A box that counts for Generate: ticked, or in the third, partly ticked state.
+bool counts(const QCheckBox* box) {
+    return box->checkState() != Qt::Unchecked;
+}
 
+// Only a full tick of "Use All" locks the class boxes.
+bool fullyTicked(const QCheckBox* box) {
+    return box->checkState() == Qt::Checked;
+}
+
+} // namespace
+
+void MainWindow::connectRules() {
     for (QCheckBox* box : classBoxes())
         connect(box, &QCheckBox::clicked, this, &MainWindow::applyGenerateRule);
     connect(useAllBox_, &QCheckBox::clicked, this, [this] {
         applyGenerateRule();
-        // Only a full tick locks the classes; their ticks stay as they were.
-        const bool locked = useAllBox_->checkState() == Qt::Checked;
+        // The class boxes keep their ticks while they are locked.
+        const bool locked = fullyTicked(useAllBox_);
         for (QCheckBox* box : classBoxes())
             box->setEnabled(!locked);
     });
@@ -31,6 +42,22 @@ void MainWindow::connectInterlocks() {
     connect(timerOption_, &QRadioButton::clicked, this, [this] { seedField_->setEnabled(false); });
 
     connect(lengthField_, &QLineEdit::textChanged, this, &MainWindow::normaliseLength);
+}
+
+std::array<QCheckBox*, 5> MainWindow::classBoxes() const {
+    return {upperBox_, lowerBox_, numericBox_, symbolsBox_, extendedBox_};
+}
+
+GenerateOptions MainWindow::generateOptions() const {
+    return {
+        .lengthText = lengthField_->text().toStdString(),
+        .countText = countField_->text().toStdString(),
+        .seedText = seedField_->text().toStdString(),
+        .classes = {counts(upperBox_), counts(lowerBox_), counts(numericBox_), counts(symbolsBox_),
+                    counts(extendedBox_)},
+        .useAll = counts(useAllBox_),
+        .seeding = seedOption_->isChecked() ? Seeding::Seed : Seeding::Timer,
+    };
 }
 
 void MainWindow::applyGenerateRule() {
