@@ -303,3 +303,14 @@ TEST_F(PasswordFileTest, APipeIsWrittenNotReplaced) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(namesIn(dir.path()), QStringList{"pipe"});
 }
+
+TEST_F(PasswordFileTest, APipeThatNobodyReadsIsRefusedAtOnce) {
+    const QByteArray pipe = QFile::encodeName(path("pipe"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_EQ(describe(SaveListToFile(path("pipe"), {"ab"})),
+              "failed: Nothing is reading from the pipe");
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"pipe"});
+}

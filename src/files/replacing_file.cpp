@@ -118,8 +118,14 @@ bool ReplacingFile::open() {
 }
 
 bool ReplacingFile::openInPlace() {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
+    // reader for ever; with it, that is an error the user is told at once.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
+        return errno == ENXIO ? fail("Nothing is reading from the pipe") : fail(errno);
+    // The writes themselves wait for a slow reader as usual.
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return fail(errno);
     inPlace_ = true;
     return true;
