@@ -1,3 +1,5 @@
+// keswold: the desktop program. The process is closed to others first, then
+// the main window is shown.
 #include "process/startup.h"
 #include "ui/main_window.h"
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -282,4 +283,34 @@ TEST_F(SaveFaultTest, WhatAnOrdinaryUserMayNotWrite) {
                                              {"abc"},
                                              "Operation not permitted"}));
     }
+}
+
+// Renaming over a pipe would put a plain file in its place; the list goes
+// into the pipe instead, and the pipe stays.
+TEST_F(PasswordFileTest, APipeIsWrittenNotReplaced) {
+    const QByteArray pipe = QFile::encodeName(path("pipe"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    // Opened for reading first, so that the save's open does not wait.
+    const int reader = open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(describe(SaveListToFile(path("pipe"), {"ab", "c"})), "saved");
+    char buffer[64];
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "ab\r\nc\r\n");
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"pipe"});
+}
+
+TEST_F(PasswordFileTest, APipeThatNobodyReadsIsRefusedAtOnce) {
+    const QByteArray pipe = QFile::encodeName(path("pipe"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_EQ(describe(SaveListToFile(path("pipe"), {"ab"})),
+              "failed: Nothing is reading from the pipe");
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"pipe"});
 }

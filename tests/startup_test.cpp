@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -118,15 +119,18 @@ TEST(ProcessStart, TheWindowIsClosedToItsOwnUser) {
 }
 
 TEST(ProcessStart, TheCommandLineIsClosedToItsOwnUser) {
-    // Writing to a pipe that nobody reads keeps keswold-cli waiting, with its
-    // batch made, long enough to be looked at.
+    // A batch larger than a pipe holds, written to a pipe that is open but
+    // never read, keeps keswold-cli waiting long enough to be looked at.
     char folder[] = "/tmp/keswold-fifo-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     ASSERT_EQ(chmod(folder, 0755), 0);
     const std::string fifo = std::string(folder) + "/out";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     ASSERT_EQ(chmod(fifo.c_str(), 0666), 0);
-    expectClosedToItsOwnUser({KESWOLD_CLI, "-o", fifo.c_str()});
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    expectClosedToItsOwnUser({KESWOLD_CLI, "-n", "5000", "-l", "99", "-o", fifo.c_str()});
+    close(reader);
     unlink(fifo.c_str());
     rmdir(folder);
 }

@@ -1,7 +1,5 @@
 #include "cli/buffered_output.h"
 
-#include "cli/atomic_file.h"
-
 #include <sodium.h>
 
 #include <cstring>
@@ -26,7 +24,7 @@ void BufferedOutput::append(std::string_view bytes) {
 void BufferedOutput::flush() {
     // After a failure the rest is dropped: the caller reports the first reason.
     if (failure_.empty())
-        failure_ = writeAll(fd_, std::string_view(buffer_.data(), used_));
+        failure_ = destination_(std::string_view(buffer_.data(), used_));
     used_ = 0;
 }
 

@@ -1,10 +1,11 @@
-// Output that holds passwords, written to a file descriptor through one small
+// Output that holds passwords, handed to its destination through one small
 // buffer: the text never sits whole in memory, and the buffer is wiped when
 // it is done with.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,11 @@ namespace keswold::cli {
 
 class BufferedOutput {
   public:
-    explicit BufferedOutput(int fd) : fd_(fd) {}
+    // Takes the next bytes and returns the system's reason when they could not
+    // be written, or empty.
+    using Destination = std::function<std::string(std::string_view bytes)>;
+
+    explicit BufferedOutput(Destination destination) : destination_(std::move(destination)) {}
     ~BufferedOutput();
     BufferedOutput(const BufferedOutput&) = delete;
     BufferedOutput& operator=(const BufferedOutput&) = delete;
@@ -27,7 +32,7 @@ class BufferedOutput {
   private:
     void flush();
 
-    int fd_;
+    Destination destination_;
     std::size_t used_ = 0;
     std::string failure_;
     std::array<char, 128 * 1024> buffer_;

@@ -1,17 +1,18 @@
 #include "cli/run_cli.h"
 
-#include "cli/atomic_file.h"
 #include "cli/buffered_output.h"
 #include "cli/cli_options.h"
 #include "cli/exit_status.h"
 #include "cli/heap_reserve.h"
 #include "cli/names_file.h"
 #include "cli/output_format.h"
-#include "cli/wipe.h"
+#include "files/replacing_file.h"
 #include "generator/generate.h"
+#include "generator/wipe.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <unistd.h>
@@ -52,6 +53,20 @@ void tellEntropy(const GenerateOptions& options, int count, int length) {
                    stderr);
 }
 
+// Writes the file through `write`, replacing it whole or leaving it as it was;
+// the system's reason on failure, or empty.
+template <typename Write> std::string writeFile(const std::string& path, const Write& write) {
+    ReplacingFile file(path);
+    if (!file.open())
+        return file.error();
+    std::string failure = write([&](std::string_view bytes) {
+        return file.write(bytes.data(), bytes.size()) ? std::string() : file.error();
+    });
+    if (failure.empty() && !file.commit())
+        failure = file.error();
+    return failure;
+}
+
 int run(const CliOptions& options) {
     NamesRead names;
     if (!options.namesPath.empty()) {
@@ -77,17 +92,20 @@ int run(const CliOptions& options) {
         return fail(kUsageError, "the options give no batch");
 
     const WipeOnExit wipe(batch->passwords);
-    const auto write = [&](int fd) {
-        BufferedOutput out(fd);
+    const auto write = [&](const BufferedOutput::Destination& destination) {
+        BufferedOutput out(destination);
         formatBatch(batch->passwords, names.names,
                     {.format = options.format, .crlf = options.crlf, .utf8 = options.utf8}, out);
         return out.finish();
     };
     if (options.outputPath.empty()) {
-        if (const std::string failure = write(STDOUT_FILENO); !failure.empty())
+        const std::string failure = write([](std::string_view bytes) {
+            const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+            return error == 0 ? std::string() : std::string(std::strerror(error));
+        });
+        if (!failure.empty())
             return fail(kFileError, "standard output: " + failure);
-    } else if (const std::string failure = writeFileAtomically(options.outputPath, write);
-               !failure.empty()) {
+    } else if (const std::string failure = writeFile(options.outputPath, write); !failure.empty()) {
         return fail(kFileError, options.outputPath + ": " + failure);
     }
 

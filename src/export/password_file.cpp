@@ -1,6 +1,6 @@
 #include "export/password_file.h"
 
-#include "export/replacing_file.h"
+#include "files/replacing_file.h"
 
 #include <QFile>
 
@@ -52,14 +52,14 @@ class Chunk {
 
 SaveResult failed(const ReplacingFile& file) {
     const QString reason = QString::fromLocal8Bit(file.error());
-    return {false, reason.isEmpty() ? QStringLiteral("Unknown error") : reason};
+    return {.saved = false, .reason = reason.isEmpty() ? QStringLiteral("Unknown error") : reason};
 }
 
 } // namespace
 
 SaveResult SaveListToFile(const QString& path, const std::vector<std::string>& passwords) {
     if (path.isEmpty())
-        return {};
+        return {.saved = true, .reason = {}};
 
     ReplacingFile file(QFile::encodeName(path).toStdString());
     if (!file.open())
@@ -71,7 +71,7 @@ SaveResult SaveListToFile(const QString& path, const std::vector<std::string>& p
     }
     if (!chunk.writeOut(file) || !file.commit())
         return failed(file);
-    return {};
+    return {.saved = true, .reason = {}};
 }
 
 } // namespace keswold

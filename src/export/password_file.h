@@ -8,8 +8,10 @@
 
 namespace keswold {
 
+// A result made without saying otherwise is a failure, so that no path can
+// report a save that did not happen.
 struct SaveResult {
-    bool saved = true;
+    bool saved = false;
     // Why the file could not be written, in the system's words; empty when saved.
     QString reason;
 };

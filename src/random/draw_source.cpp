@@ -47,7 +47,7 @@ DrawSource::~DrawSource() {
     sodium_memzero(block_.data(), block_.size());
 }
 
-void DrawSource::refill() {
+std::span<const unsigned char> DrawSource::nextBlock() {
     // Each block is the keystream under its own nonce, the block's index in
     // little-endian order, so the stream is the same on every platform.
     unsigned char nonce[crypto_stream_chacha20_NONCEBYTES];
@@ -55,25 +55,7 @@ void DrawSource::refill() {
         nonce[i] = static_cast<unsigned char>(blockIndex_ >> (8 * i));
     ++blockIndex_;
     crypto_stream_chacha20(block_.data(), block_.size(), nonce, key_.data());
-    position_ = 0;
-}
-
-std::span<const unsigned char> DrawSource::nextBlock() {
-    if (position_ == kBlockSize)
-        refill();
-    std::span<const unsigned char> rest(block_.data() + position_, kBlockSize - position_);
-    position_ = kBlockSize;
-    return rest;
-}
-
-int DrawSource::nextCode() {
-    for (;;) {
-        if (position_ == kBlockSize)
-            refill();
-        const unsigned char byte = block_[position_++];
-        if (byte != kRedraw)
-            return byte;
-    }
+    return block_;
 }
 
 } // namespace keswold

@@ -30,19 +30,13 @@ class DrawSource {
     DrawSource(const DrawSource&) = delete;
     DrawSource& operator=(const DrawSource&) = delete;
 
-    // The keystream bytes not yet handed out, or a whole new block when none
-    // are left. Every byte is one draw and is handed out only once.
+    // The next block of keystream, valid until the next call. Every byte is
+    // one draw: a candidate code from 0 to 254, or kRedraw.
     std::span<const unsigned char> nextBlock();
 
-    // One candidate code, 0 to 254, each equally likely.
-    int nextCode();
-
   private:
-    void refill();
-
     Key key_;
     std::uint64_t blockIndex_ = 0;
-    std::size_t position_ = kBlockSize;
     std::array<unsigned char, kBlockSize> block_;
 };
 

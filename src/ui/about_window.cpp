@@ -5,6 +5,7 @@
 #include "ui/about_window.h"
 
 #include "ui/pictures.h"
+#include "ui/twips.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,11 +16,6 @@
 
 namespace keswold {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-constexpr int pixels(int twips) {
-    return twips / kTwipsPerPixel;
-}
 
 constexpr int kBorder = 1;
 const QSize kClientSize(pixels(6195), pixels(2280));

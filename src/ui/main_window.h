@@ -14,15 +14,14 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
 
 namespace keswold {
 
-class ClipboardGuard;
 class PasswordListModel;
+class PasswordListView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,9 +39,9 @@ class MainWindow : public QMainWindow {
 
     // Writes the list to a file chosen in the save dialog; a failure is told
     // in a message box and leaves any existing file as it was.
-    void SavePasswords();
+    void savePasswords();
 
-    const PasswordListModel& passwordList() const { return *passwords_; }
+    const PasswordListModel& passwordList() const { return *passwordModel_; }
 
   private:
     void createControls();
@@ -57,12 +56,9 @@ class MainWindow : public QMainWindow {
     // list empty, instead of unwinding through Qt's event loop.
     void generateFromClick();
 
-    // Each part of the window's behaviour connects its own handlers.
-    void connectInterlocks();
-    void connectSave();
-    void connectCopy();
-    void copySelectedPassword();
-    void connectMenus();
+    // The option rules and the commands each connect their own handlers.
+    void connectRules();
+    void connectActions();
 
     std::array<QCheckBox*, 5> classBoxes() const;
     // The options as the controls hold them, for the Generate procedure.
@@ -71,33 +67,32 @@ class MainWindow : public QMainWindow {
     void normaliseLength();
 
     Beep beep_;
-    PasswordListModel* passwords_;
-    ClipboardGuard* clipboard_ = nullptr;
+    PasswordListModel* passwordModel_;
 
-    QLabel* picture_ = nullptr;
-    QGroupBox* fraPasswords_ = nullptr;
-    QListView* lstPasswords_ = nullptr;
-    QGroupBox* fraUse_ = nullptr;
-    QCheckBox* chkUpper_ = nullptr;
-    QCheckBox* chkLower_ = nullptr;
-    QCheckBox* chkNumeric_ = nullptr;
-    QCheckBox* chkSymbols_ = nullptr;
-    QCheckBox* chkExtended_ = nullptr;
-    QCheckBox* chkAllChars_ = nullptr;
-    QGroupBox* fraOptions_ = nullptr;
-    QLabel* lblHowManyChars_ = nullptr;
-    QLineEdit* txtLength_ = nullptr;
-    QLabel* lblNumPW1_ = nullptr;
-    QLineEdit* txtTotalPasswords_ = nullptr;
-    QRadioButton* optTimer_ = nullptr;
-    QRadioButton* optSeed_ = nullptr;
-    QLineEdit* txtSeed_ = nullptr;
-    QPushButton* cmdGenerate_ = nullptr;
-    QPushButton* Command1_ = nullptr;
+    QLabel* bannerPicture_ = nullptr;
+    QGroupBox* passwordsFrame_ = nullptr;
+    PasswordListView* passwordList_ = nullptr;
+    QGroupBox* charactersFrame_ = nullptr;
+    QCheckBox* upperBox_ = nullptr;
+    QCheckBox* lowerBox_ = nullptr;
+    QCheckBox* numericBox_ = nullptr;
+    QCheckBox* symbolsBox_ = nullptr;
+    QCheckBox* extendedBox_ = nullptr;
+    QCheckBox* useAllBox_ = nullptr;
+    QGroupBox* optionsFrame_ = nullptr;
+    QLabel* lengthLabel_ = nullptr;
+    QLineEdit* lengthField_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QLineEdit* countField_ = nullptr;
+    QRadioButton* timerOption_ = nullptr;
+    QRadioButton* seedOption_ = nullptr;
+    QLineEdit* seedField_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
 
-    QMenu* mnu_file_ = nullptr;
-    QAction* mnu_file_exit_ = nullptr;
-    QAction* mnu_about_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
 };
 
 } // namespace keswold

@@ -1,21 +1,13 @@
-// The controls of the main window: what they are, where they sit, how they
-// look, and the order in which Tab visits them.
+// Where the main window's controls sit and how they look: the positions in
+// twips, the fixed window size, the fonts and the flat blue-and-white style.
 #include "ui/main_window.h"
 
-#include "ui/enter_press.h"
 #include "ui/fonts.h"
-#include "ui/password_delegate.h"
-#include "ui/password_list_model.h"
 #include "ui/password_list_view.h"
-#include "ui/pictures.h"
+#include "ui/twips.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace keswold {
 namespace {
@@ -27,7 +19,6 @@ struct Placement {
     int left, top, width, height;
 };
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kClientWidth = 7170;
 constexpr int kClientHeight = 6060;
 
@@ -54,86 +45,7 @@ constexpr Placement kPlacements[] = {
     {"Command1", 4200, 5600, 2175, 375},
 };
 
-constexpr int pixels(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
-// Gives a new control its name and tooltip.
-template <typename Widget>
-Widget* named(Widget* widget, const char* name, const QString& tip = {}) {
-    widget->setObjectName(name);
-    widget->setToolTip(tip);
-    return widget;
-}
-
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, int maxLength,
-                     const QString& tip) {
-    auto* field = named(new QLineEdit(text, parent), name, tip);
-    field->setMaxLength(maxLength);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return field;
-}
-
 } // namespace
-
-void MainWindow::createControls() {
-    setObjectName("frmMain");
-    setWindowTitle("Keswold");
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QString(":/images/icon-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
-
-    auto* client = new QWidget(this);
-    client->setObjectName("client");
-    setCentralWidget(client);
-
-    picture_ = named(new QLabel(client), "Picture1", "Dunmarrow Keswold 2001 v2.0");
-    picture_->setPixmap(picture(":/images/banner.jpg", devicePixelRatioF()));
-    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    fraPasswords_ = named(new QGroupBox("[ Passwords ]", client), "fraPasswords");
-    lstPasswords_ =
-        named(new PasswordListView(fraPasswords_), "lstPasswords", "Generated Passwords");
-    lstPasswords_->setModel(passwords_);
-    lstPasswords_->setItemDelegate(new PasswordDelegate(lstPasswords_));
-    lstPasswords_->setUniformItemSizes(true);
-    lstPasswords_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    fraUse_ = named(new QGroupBox("[ Characters ]", client), "fraUse");
-    chkUpper_ = named(new QCheckBox("Uppercase", fraUse_), "chkUpper", "Use Uppercase Letters");
-    chkLower_ = named(new QCheckBox("Lowercase", fraUse_), "chkLower", "Use Lowercase Letters");
-    chkNumeric_ = named(new QCheckBox("Numeric", fraUse_), "chkNumeric", "Use Numbers");
-    // Created after chkNumeric so that it lies on top where the two overlap.
-    chkSymbols_ = named(new QCheckBox("Symbols", fraUse_), "chkSymbols", "Use Symbols");
-    chkExtended_ =
-        named(new QCheckBox("Extended", fraUse_), "chkExtended", "Use Extended Characters");
-    chkAllChars_ = named(new QCheckBox("Use All", fraUse_), "chkAllChars", "Use All Characters");
-    chkUpper_->setChecked(true);
-    chkLower_->setChecked(true);
-
-    fraOptions_ = named(new QGroupBox("[ Options ]", client), "fraOptions");
-    lblHowManyChars_ = named(new QLabel("Length:", fraOptions_), "lblHowManyChars");
-    txtLength_ = makeField(fraOptions_, "txtLength", "10", 2, "Length (in bytes) of passwords");
-    lblNumPW1_ = named(new QLabel("Passwords:", fraOptions_), "lblNumPW1");
-    txtTotalPasswords_ =
-        makeField(fraOptions_, "txtTotalPasswords", "10", 4, "Number of passwords to generate");
-    optTimer_ = named(new QRadioButton("Timer", fraOptions_), "optTimer",
-                      "Use timer to generate randomized numbers");
-    optSeed_ = named(new QRadioButton("Seed", fraOptions_), "optSeed",
-                     "Generate random numbers based on a number you select");
-    optTimer_->setChecked(true);
-    txtSeed_ = makeField(fraOptions_, "txtSeed", {}, 80, "Seed number");
-    txtSeed_->setEnabled(false);
-
-    cmdGenerate_ = named(new QPushButton("Generate", client), "cmdGenerate", "Generate passwords");
-    Command1_ = named(new QPushButton("Save", client), "Command1", "Save passwords to file");
-    // No default button: Enter presses a button only while it has the focus.
-    for (QPushButton* button : {cmdGenerate_, Command1_}) {
-        button->setAutoDefault(false);
-        pressOnEnter(button);
-    }
-}
 
 void MainWindow::placeControls() {
     for (const Placement& p : kPlacements) {
@@ -153,7 +65,7 @@ void MainWindow::applyLook() {
     setFont(windowFont());
 
     for (QWidget* field :
-         std::initializer_list<QWidget*>{lstPasswords_, txtLength_, txtTotalPasswords_, txtSeed_})
+         std::initializer_list<QWidget*>{passwordList_, lengthField_, countField_, seedField_})
         field->setFont(fieldFont());
 
     // Frames carry their caption in the top border; the list and the fields
@@ -166,28 +78,6 @@ void MainWindow::applyLook() {
         "  background: rgb(44, 116, 182); color: white; }"
         "QLineEdit:disabled { color: rgb(200, 215, 235); }"
         "QLabel#Picture1 { border: 1px solid palette(dark); background: palette(base); }");
-}
-
-void MainWindow::setKeyboardOrder() {
-    // The banner takes the focus first, showing no mark; Tab then runs
-    // through the controls in this order, wrapping round at the end.
-    picture_->setFocusPolicy(Qt::TabFocus);
-    const QList<QWidget*> order = {picture_,      chkAllChars_, chkNumeric_, chkExtended_,
-                                   chkSymbols_,   chkLower_,    chkUpper_,   txtTotalPasswords_,
-                                   txtSeed_,      optSeed_,     optTimer_,   txtLength_,
-                                   lstPasswords_, cmdGenerate_, Command1_};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    picture_->setFocus();
-
-    // The two seeding options are one stop: Tab reaches the selected one, and
-    // the arrow keys move the selection between them.
-    for (QRadioButton* option : {optTimer_, optSeed_}) {
-        connect(option, &QRadioButton::toggled, this, [option](bool selected) {
-            option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
-        });
-    }
-    optSeed_->setFocusPolicy(Qt::ClickFocus);
 }
 
 } // namespace keswold

@@ -1,29 +1,19 @@
 #include "ui/password_list_model.h"
 
+#include "generator/wipe.h"
 #include "ui/byte_text.h"
-
-#include <sodium.h>
 
 namespace keswold {
 
 PasswordListModel::~PasswordListModel() {
-    wipe();
+    wipePasswords(passwords_);
 }
 
 void PasswordListModel::replace(std::vector<std::string> passwords) {
     beginResetModel();
-    wipe();
+    wipePasswords(passwords_);
     passwords_ = std::move(passwords);
     endResetModel();
-}
-
-// A short password lives inside its string object, so in the vector's own
-// buffer; wiping through data() reaches it there as well as on the heap.
-void PasswordListModel::wipe() {
-    for (std::string& password : passwords_)
-        sodium_memzero(password.data(), password.size());
-    passwords_.clear();
-    passwords_.shrink_to_fit();
 }
 
 int PasswordListModel::rowCount(const QModelIndex& parent) const {

@@ -25,8 +25,6 @@ class PasswordListModel : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
-    void wipe();
-
     std::vector<std::string> passwords_;
 };
 

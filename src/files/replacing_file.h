@@ -1,7 +1,8 @@
 // A file written beside its target and put in the target's place in one step,
 // so that the target is only ever the old file or the whole new one. What is
 // written is readable by its owner only from the moment the file exists, on
-// every file system. Linux and other POSIX systems.
+// every file system. A device or a pipe is written in place instead. No Qt,
+// so that keswold-cli can use it too. Linux and other POSIX systems.
 #pragma once
 
 #include <sys/types.h>
@@ -12,10 +13,16 @@
 
 namespace keswold {
 
+// Writes all of `size` bytes to an open descriptor, going on after a signal;
+// returns 0, or the system's error number for the first failed write.
+int writeAll(int fd, const char* data, std::size_t size);
+
 class ReplacingFile {
   public:
     // `target` is followed through symbolic links, so a link keeps pointing
-    // at the file it names and that file is the one replaced.
+    // at the file it names and that file is the one replaced. A device or a
+    // pipe (/dev/null, /dev/stdout) is opened and written where it is: renaming
+    // over it would put a plain file in its place.
     explicit ReplacingFile(std::string target);
     // Without commit(), what was written goes and the target stays as it was.
     ~ReplacingFile();
@@ -37,6 +44,7 @@ class ReplacingFile {
     bool fail(int error);
     bool fail(std::string reason);
     void discard();
+    bool openInPlace();
     bool openNamed();
     bool giveName();
 
@@ -46,6 +54,8 @@ class ReplacingFile {
     std::string temporary_;
     std::optional<mode_t> keptMode_;
     int fd_ = -1;
+    // Writing straight into a device or a pipe: nothing to make durable or rename.
+    bool inPlace_ = false;
 };
 
 } // namespace keswold

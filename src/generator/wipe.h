@@ -1,4 +1,5 @@
-// Wiping a batch of passwords before its memory is freed.
+// Wiping a batch of passwords before its memory is freed, wherever a batch is
+// held: the window's list and keswold-cli's output.
 #pragma once
 
 #include <sodium.h>
@@ -6,12 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace keswold::cli {
+namespace keswold {
 
+// A short password lives inside its string object, so in the vector's own
+// buffer; wiping through data() reaches it there as well as on the heap.
 inline void wipePasswords(std::vector<std::string>& passwords) {
     for (std::string& password : passwords)
         sodium_memzero(password.data(), password.size());
     passwords.clear();
+    passwords.shrink_to_fit();
 }
 
 // Wipes a batch when it goes out of scope, however that happens.
@@ -26,4 +30,4 @@ class WipeOnExit {
     std::vector<std::string>& passwords_;
 };
 
-} // namespace keswold::cli
+} // namespace keswold

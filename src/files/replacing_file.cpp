@@ -1,4 +1,4 @@
-#include "export/replacing_file.h"
+#include "files/replacing_file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,6 +55,19 @@ std::string randomSuffix() {
 
 } // namespace
 
+int writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 ReplacingFile::ReplacingFile(std::string target) : target_(followLinks(target)) {}
 
 ReplacingFile::~ReplacingFile() {
@@ -85,6 +98,8 @@ bool ReplacingFile::open() {
     if (stat(target_.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return fail(EISDIR);
+        if (!S_ISREG(info.st_mode))
+            return openInPlace();
         // Replacing needs only the folder's permission; a file its owner made
         // read-only is refused all the same, as writing to it would be.
         if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
@@ -100,6 +115,20 @@ bool ReplacingFile::open() {
     // mounts) get a named file instead, created 0600 in the same step.
     fd_ = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     return fd_ >= 0 || openNamed();
+}
+
+bool ReplacingFile::openInPlace() {
+    // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
+    // reader for ever; with it, that is an error the user is told at once.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0)
+        return errno == ENXIO ? fail("Nothing is reading from the pipe") : fail(errno);
+    // The writes themselves wait for a slow reader as usual.
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return fail(errno);
+    inPlace_ = true;
+    return true;
 }
 
 bool ReplacingFile::openNamed() {
@@ -118,16 +147,8 @@ bool ReplacingFile::openNamed() {
 bool ReplacingFile::write(const char* data, std::size_t size) {
     if (fd_ < 0)
         return false;
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const int error = writeAll(fd_, data, size);
+    return error == 0 || fail(error);
 }
 
 // The file without a name gets one beside the target, for the rename.
@@ -151,6 +172,11 @@ bool ReplacingFile::giveName() {
 bool ReplacingFile::commit() {
     if (fd_ < 0)
         return false;
+    if (inPlace_) {
+        const int closed = close(fd_);
+        fd_ = -1;
+        return closed == 0 || errno == EINTR || fail(errno);
+    }
     if (keptMode_ && fchmod(fd_, *keptMode_) != 0)
         return fail(errno);
     if (fsync(fd_) != 0)
