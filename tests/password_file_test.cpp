@@ -1,6 +1,7 @@
 #include "export/password_file.h"
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/qt_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,22 +13,9 @@
 #include <unistd.h>
 
 using namespace keswold;
+using namespace keswold::testing;
 
 namespace {
-
-std::string readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot read " + path.toStdString() + ">";
-    return file.readAll().toStdString();
-}
-
-void writeBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
-}
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -91,7 +79,7 @@ TEST_F(PasswordFileTest, WritesEachPasswordsBytesThenCrLf) {
         const SaveResult result = SaveListToFile(file, c.passwords);
         EXPECT_TRUE(result.saved) << c.what << ": " << describe(result);
         EXPECT_EQ(QFileInfo(file).size(), static_cast<qint64>(c.bytes.size())) << c.what;
-        EXPECT_EQ(readBytes(file), c.bytes) << c.what;
+        EXPECT_EQ(readWholeFile(file), c.bytes) << c.what;
     }
 }
 
@@ -111,18 +99,18 @@ TEST_F(PasswordFileTest, LargeListIsWrittenWhole) {
     }
     const SaveResult result = SaveListToFile(path("large.csv"), passwords);
     EXPECT_TRUE(result.saved) << describe(result);
-    EXPECT_EQ(readBytes(path("large.csv")), expected);
+    EXPECT_EQ(readWholeFile(path("large.csv")), expected);
 }
 
 TEST_F(PasswordFileTest, ReplacesTheWholeOldFile) {
     const QString file = path("list.csv");
-    writeBytes(file, std::string(5000, 'o') + "\r\nold tail\r\n");
+    ASSERT_TRUE(writeWholeFile(file, std::string(5000, 'o') + "\r\nold tail\r\n"));
     ASSERT_TRUE(SaveListToFile(file, {"ab"}).saved);
-    EXPECT_EQ(readBytes(file), "ab\r\n");
+    EXPECT_EQ(readWholeFile(file), "ab\r\n");
     ASSERT_TRUE(SaveListToFile(file, {"cd", "ef"}).saved);
-    EXPECT_EQ(readBytes(file), "cd\r\nef\r\n");
+    EXPECT_EQ(readWholeFile(file), "cd\r\nef\r\n");
     ASSERT_TRUE(SaveListToFile(file, {}).saved);
-    EXPECT_EQ(readBytes(file), "");
+    EXPECT_EQ(readWholeFile(file), "");
     EXPECT_EQ(namesIn(dir.path()), QStringList{"list.csv"});
 }
 
@@ -132,18 +120,18 @@ TEST_F(PasswordFileTest, NewFileIsForItsOwnerOnlyAndAnOldFileKeepsItsMode) {
 
     for (const mode_t mode : {0644, 0640, 0666, 0604}) {
         const QString file = path(QString("old-%1.csv").arg(mode, 0, 8));
-        writeBytes(file, "old\r\n");
+        ASSERT_TRUE(writeWholeFile(file, "old\r\n"));
         setMode(file, mode);
         ASSERT_TRUE(SaveListToFile(file, {"new"}).saved);
         EXPECT_EQ(modeOf(file), mode) << std::oct << mode;
-        EXPECT_EQ(readBytes(file), "new\r\n");
+        EXPECT_EQ(readWholeFile(file), "new\r\n");
     }
 }
 
 TEST_F(PasswordFileTest, ThroughALinkTheLinkedFileIsReplaced) {
     // A relative link, and a link to a file not there yet.
     ASSERT_TRUE(QDir().mkpath(path("real")));
-    writeBytes(path("real/list.csv"), "old\r\n");
+    ASSERT_TRUE(writeWholeFile(path("real/list.csv"), "old\r\n"));
     setMode(path("real/list.csv"), 0640);
     ASSERT_EQ(symlink("real/list.csv", QFile::encodeName(path("link.csv")).constData()), 0);
     ASSERT_EQ(symlink(QFile::encodeName(path("real/new.csv")).constData(),
@@ -154,9 +142,9 @@ TEST_F(PasswordFileTest, ThroughALinkTheLinkedFileIsReplaced) {
     ASSERT_TRUE(SaveListToFile(path("new-link.csv"), {"cd"}).saved);
     EXPECT_TRUE(QFileInfo(path("link.csv")).isSymLink());
     EXPECT_TRUE(QFileInfo(path("new-link.csv")).isSymLink());
-    EXPECT_EQ(readBytes(path("real/list.csv")), "ab\r\n");
+    EXPECT_EQ(readWholeFile(path("real/list.csv")), "ab\r\n");
     EXPECT_EQ(modeOf(path("real/list.csv")), 0640u);
-    EXPECT_EQ(readBytes(path("real/new.csv")), "cd\r\n");
+    EXPECT_EQ(readWholeFile(path("real/new.csv")), "cd\r\n");
     EXPECT_EQ(modeOf(path("real/new.csv")), 0600u);
     EXPECT_EQ(namesIn(path("real")), (QStringList{"list.csv", "new.csv"}));
 }
@@ -190,7 +178,7 @@ class SaveFaultTest : public PasswordFileTest {
         const std::string old = "old list\r\nkept as it was\r\n";
         if (!fault.folder.isEmpty()) {
             EXPECT_TRUE(QDir().mkpath(fault.folder));
-            writeBytes(fault.file, old);
+            EXPECT_TRUE(writeWholeFile(fault.file, old));
             setMode(fault.file, fault.fileMode);
             setMode(fault.folder, fault.folderMode);
         }
@@ -212,7 +200,7 @@ class SaveFaultTest : public PasswordFileTest {
             << fault.what << ": the reason given was \"" << *outcome << '"';
         EXPECT_EQ(namesIn(folder), names) << fault.what;
         if (!fault.folder.isEmpty()) {
-            EXPECT_EQ(readBytes(fault.file), old) << fault.what;
+            EXPECT_EQ(readWholeFile(fault.file), old) << fault.what;
             EXPECT_EQ(modeOf(fault.file), oldMode) << fault.what;
         }
         return true;
@@ -220,7 +208,7 @@ class SaveFaultTest : public PasswordFileTest {
 };
 
 TEST_F(SaveFaultTest, MissingFolderAndWritesCutShort) {
-    writeBytes(path("plain"), "a file, not a folder");
+    ASSERT_TRUE(writeWholeFile(path("plain"), "a file, not a folder"));
     const std::vector<std::string> fewKilobytes(500, std::string(8, 'p'));
     const std::vector<std::string> aMegabyte(10000, std::string(98, 'p'));
     const auto asIs = [] { return true; };
