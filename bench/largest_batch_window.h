@@ -77,6 +77,21 @@ class LargestBatchWindow : public QObject {
     // Empty when the window is ready for the benchmark, else what is wrong.
     const std::string& problem() const { return problem_; }
 
+    // Skips the benchmark when the window could not be set up; true if so.
+    bool skipIfNotReady(benchmark::State& state) const {
+        if (!problem_.empty())
+            state.SkipWithError(problem_.c_str());
+        return !problem_.empty();
+    }
+
+    // After the timed batches: marks the run an error when a batch went wrong.
+    void checkAfterRun(benchmark::State& state) const {
+        if (!problem_.empty())
+            state.SkipWithError(problem_.c_str());
+        else if (!showsLargestBatch())
+            state.SkipWithError("the list does not show the batch");
+    }
+
     // A click on Generate; the batch is made before it returns.
     void clickGenerate() { generate_->click(); }
 

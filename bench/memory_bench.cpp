@@ -30,10 +30,8 @@ bool resetPeak() {
 
 void largestBatchMemory(benchmark::State& state) {
     keswold::bench::LargestBatchWindow window({"chkNumeric"});
-    if (!window.problem().empty()) {
-        state.SkipWithError(window.problem().c_str());
+    if (window.skipIfNotReady(state))
         return;
-    }
     for (auto _ : state) {
         // The first batch, into the empty list of a window just shown.
         const double before = statusMegabytes("VmRSS");
@@ -59,10 +57,7 @@ void largestBatchMemory(benchmark::State& state) {
         state.counters["again_added_MB"] = statusMegabytes("VmRSS") - before;
         state.counters["again_added_peak_MB"] = statusMegabytes("VmHWM") - before;
     }
-    if (!window.problem().empty())
-        state.SkipWithError(window.problem().c_str());
-    else if (!window.showsLargestBatch())
-        state.SkipWithError("the list does not show the batch");
+    window.checkAfterRun(state);
 }
 // One pass: the figures are sizes, not times, and the first batch happens
 // only once in a process.

@@ -142,13 +142,16 @@ TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
 
     const struct {
         const char* format;
-        bool named;
-        Args extra;
-        bool utf8;
+        bool named = false; // names from a file, else a count
+        Args extra{};
+        bool utf8 = false; // read back as UTF-8 text, else as bytes
     } cases[] = {
-        {"csv", false, {}, false},       {"csv", true, {}, false},
-        {"csv", true, {"--utf8"}, true}, {"csv", false, {"--eol", "lf"}, false},
-        {"json", false, {}, true},       {"json", true, {"--eol", "lf"}, true},
+        {.format = "csv"},
+        {.format = "csv", .named = true},
+        {.format = "csv", .named = true, .extra = {"--utf8"}, .utf8 = true},
+        {.format = "csv", .extra = {"--eol", "lf"}},
+        {.format = "json", .utf8 = true},
+        {.format = "json", .named = true, .extra = {"--eol", "lf"}, .utf8 = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.format) + (c.named ? " named " : " ") +
@@ -325,7 +328,7 @@ TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
     const auto passwords = coreBatch(seeded("9", 4, 6, {.numeric = true}));
     const Args base{"--seed", "9", "-n", "4", "-l", "6", "--digits"};
     const struct {
-        Args extra;
+        Args extra{};
         bool toFile;
         const char* end;
     } cases[] = {

@@ -164,13 +164,13 @@ class SaveFaultTest : public PasswordFileTest {
   protected:
     struct Fault {
         const char* what;
-        QString folder; // made with `folderMode`, holding an old file, unless empty
-        mode_t folderMode;
+        QString folder{}; // made with `folderMode`, holding an old file, unless empty
+        mode_t folderMode = 0;
         QString file; // the target
-        mode_t fileMode;
+        mode_t fileMode = 0;
         std::function<bool()> inChild;
         std::vector<std::string> passwords;
-        const char* reason;
+        const char* reason = "";
     };
 
     // Returns false if the child could not become what the fault needs.
@@ -214,21 +214,34 @@ TEST_F(SaveFaultTest, MissingFolderAndWritesCutShort) {
     const auto asIs = [] { return true; };
     const auto smallFiles = [] { return limitFileSize(1000); };
     const Fault faults[] = {
-        {"no such folder", "", 0, path("missing/list.csv"), 0, asIs, {"abc"}, "No such file"},
-        {"a file in place of the folder",
-         "",
-         0,
-         path("plain/list.csv"),
-         0,
-         asIs,
-         {"abc"},
-         "Not a directory"},
+        {.what = "no such folder",
+         .file = path("missing/list.csv"),
+         .inChild = asIs,
+         .passwords = {"abc"},
+         .reason = "No such file"},
+        {.what = "a file in place of the folder",
+         .file = path("plain/list.csv"),
+         .inChild = asIs,
+         .passwords = {"abc"},
+         .reason = "Not a directory"},
         // Small enough to wait in a buffer until the end, where a failure
         // would be easy to overlook.
-        {"full at the last write", path("small"), 0755, path("small/list.csv"), 0644, smallFiles,
-         fewKilobytes, "File too large"},
-        {"full part-way", path("large"), 0755, path("large/list.csv"), 0644, smallFiles, aMegabyte,
-         "File too large"},
+        {.what = "full at the last write",
+         .folder = path("small"),
+         .folderMode = 0755,
+         .file = path("small/list.csv"),
+         .fileMode = 0644,
+         .inChild = smallFiles,
+         .passwords = fewKilobytes,
+         .reason = "File too large"},
+        {.what = "full part-way",
+         .folder = path("large"),
+         .folderMode = 0755,
+         .file = path("large/list.csv"),
+         .fileMode = 0644,
+         .inChild = smallFiles,
+         .passwords = aMegabyte,
+         .reason = "File too large"},
     };
     for (const Fault& fault : faults)
         EXPECT_TRUE(expectFaultKeepsOldFile(fault)) << fault.what;
@@ -237,22 +250,22 @@ TEST_F(SaveFaultTest, MissingFolderAndWritesCutShort) {
 TEST_F(SaveFaultTest, WhatAnOrdinaryUserMayNotWrite) {
     const auto unprivileged = [] { return beUnprivileged(); };
     const Fault faults[] = {
-        {"read-only file",
-         path("open"),
-         0777,
-         path("open/list.csv"),
-         0444,
-         unprivileged,
-         {"abc"},
-         "not writable"},
-        {"folder not writable",
-         path("locked"),
-         0555,
-         path("locked/list.csv"),
-         0666,
-         unprivileged,
-         {"abc"},
-         "Permission denied"},
+        {.what = "read-only file",
+         .folder = path("open"),
+         .folderMode = 0777,
+         .file = path("open/list.csv"),
+         .fileMode = 0444,
+         .inChild = unprivileged,
+         .passwords = {"abc"},
+         .reason = "not writable"},
+        {.what = "folder not writable",
+         .folder = path("locked"),
+         .folderMode = 0555,
+         .file = path("locked/list.csv"),
+         .fileMode = 0666,
+         .inChild = unprivileged,
+         .passwords = {"abc"},
+         .reason = "Permission denied"},
     };
     for (const Fault& fault : faults) {
         if (!expectFaultKeepsOldFile(fault))
