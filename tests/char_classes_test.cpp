@@ -1,3 +1,4 @@
+// The five character classes and the table of codes a choice of them allows.
 #include "generator/char_classes.h"
 
 #include <gtest/gtest.h>

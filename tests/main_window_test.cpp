@@ -1,3 +1,4 @@
+// The main window as it opens: its controls, captions, size, fonts and keys.
 #include "support/window_fixture.h"
 
 #include <QApplication>
