@@ -3,12 +3,13 @@
 // characters. Shared by the window benchmarks.
 #pragma once
 
+#include "support/offscreen_application.h"
+#include "support/window_driver.h"
 #include "ui/main_window.h"
 #include "ui/password_list_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -22,13 +23,9 @@
 
 namespace keswold::bench {
 
-// Runs the registered benchmarks inside a QApplication, offscreen unless the
-// caller chose a platform, so no display is needed.
+// Runs the registered benchmarks inside the offscreen application.
 inline int runWindowBenchmarks(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
+    testing::OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -43,14 +40,16 @@ class LargestBatchWindow : public QObject {
     // and "Use All".
     explicit LargestBatchWindow(std::initializer_list<const char*> classes) {
         window_.show();
-        list_ = window_.findChild<QListView*>("lstPasswords");
-        generate_ = window_.findChild<QPushButton*>("cmdGenerate");
-        auto* count = window_.findChild<QLineEdit*>("txtTotalPasswords");
-        auto* length = window_.findChild<QLineEdit*>("txtLength");
-        if (!list_ || !generate_ || !count || !length) {
-            problem_ = "a control of the main window is missing";
+        const testing::WindowDriver driver(window_, [this](const char* name) {
+            if (problem_.empty())
+                problem_ = std::string("no control named ") + name;
+        });
+        list_ = driver.control<QListView>("lstPasswords");
+        generate_ = driver.control<QPushButton>("cmdGenerate");
+        auto* count = driver.field("txtTotalPasswords");
+        auto* length = driver.field("txtLength");
+        if (!problem_.empty())
             return;
-        }
         list_->viewport()->installEventFilter(this);
         count->setText("32e3");
         length->setText("99");
@@ -58,19 +57,17 @@ class LargestBatchWindow : public QObject {
         // Ticks and unticks by clicks, as the user would, so that whatever
         // the window does on a click of a class box happens here too.
         // "Use All" comes last, as it locks the class boxes.
-        for (const char* name :
-             {"chkUpper", "chkLower", "chkNumeric", "chkSymbols", "chkExtended", "chkAllChars"}) {
-            auto* box = window_.findChild<QCheckBox*>(name);
-            if (!box) {
-                problem_ = std::string("no class box ") + name;
-                return;
-            }
-            bool wanted = false;
+        auto wanted = [&classes](const char* name) {
             for (const char* c : classes)
-                wanted = wanted || std::string(c) == name;
-            if (box->isChecked() != wanted)
-                box->click();
-        }
+                if (std::string(c) == name)
+                    return true;
+            return false;
+        };
+        for (const char* name : testing::kClassBoxes)
+            driver.tick(name, wanted(name));
+        driver.tick(testing::kUseAllBox, wanted(testing::kUseAllBox));
+        if (!problem_.empty())
+            return;
         // The first show's layout and painting, done before any timing.
         paint();
         if (!generate_->isEnabled())
@@ -79,6 +76,21 @@ class LargestBatchWindow : public QObject {
 
     // Empty when the window is ready for the benchmark, else what is wrong.
     const std::string& problem() const { return problem_; }
+
+    // Skips the benchmark when the window could not be set up; true if so.
+    bool skipIfNotReady(benchmark::State& state) const {
+        if (!problem_.empty())
+            state.SkipWithError(problem_.c_str());
+        return !problem_.empty();
+    }
+
+    // After the timed batches: marks the run an error when a batch went wrong.
+    void checkAfterRun(benchmark::State& state) const {
+        if (!problem_.empty())
+            state.SkipWithError(problem_.c_str());
+        else if (!showsLargestBatch())
+            state.SkipWithError("the list does not show the batch");
+    }
 
     // A click on Generate; the batch is made before it returns.
     void clickGenerate() { generate_->click(); }

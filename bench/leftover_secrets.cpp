@@ -8,6 +8,8 @@
 // --scroll shows every entry of the first batch before the second Generate;
 // --then makes the second batch N passwords (default: as many as the first),
 // so that fewer of the first batch's blocks are reused and overwritten.
+#include "support/offscreen_application.h"
+#include "support/window_driver.h"
 #include "ui/main_window.h"
 #include "ui/password_list_model.h"
 
@@ -200,8 +202,6 @@ void runEventsUntilIdle() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     bool save = false;
     bool scroll = false;
     int length = 10;
@@ -231,16 +231,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
+    keswold::testing::OffscreenApplication app(argc, argv);
     QTemporaryDir dir;
     int found = 0;
     {
         keswold::MainWindow window([] {});
         window.show();
-        window.findChild<QLineEdit*>("txtLength")->setText(QString::number(length));
-        window.findChild<QLineEdit*>("txtTotalPasswords")->setText(QString::number(count));
-        auto* generate = window.findChild<QPushButton*>("cmdGenerate");
+        const keswold::testing::WindowDriver driver(window);
+        driver.field("txtLength")->setText(QString::number(length));
+        driver.field("txtTotalPasswords")->setText(QString::number(count));
+        auto* generate = driver.control<QPushButton>("cmdGenerate");
         runEventsUntilIdle();
 
         generate->click();
@@ -278,13 +278,13 @@ int main(int argc, char** argv) {
                 }
             });
             answer.start(10);
-            window.findChild<QPushButton*>("Command1")->click();
+            driver.control<QPushButton>("Command1")->click();
             answer.stop();
             runEventsUntilIdle();
         }
 
         if (scroll) {
-            auto* list = window.findChild<QListView*>("lstPasswords");
+            auto* list = driver.control<QListView>("lstPasswords");
             QScrollBar* bar = list->verticalScrollBar();
             for (int at = bar->minimum(); at <= bar->maximum();
                  at += std::max(1, bar->pageStep())) {
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
             }
         }
         if (then >= 0)
-            window.findChild<QLineEdit*>("txtTotalPasswords")->setText(QString::number(then));
+            driver.field("txtTotalPasswords")->setText(QString::number(then));
         generate->click();
         runEventsUntilIdle();
 

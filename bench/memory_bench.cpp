@@ -4,27 +4,20 @@
 // reads the figures from /proc/self/status.
 #include "largest_batch_window.h"
 
+#include "support/process_status.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 // A figure of /proc/self/status, such as VmRSS (resident now) or VmHWM
 // (the most resident so far), in MB; -1 when it cannot be read.
-double statusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            std::istringstream value(line.substr(field.size() + 1));
-            double kilobytes = 0;
-            return value >> kilobytes ? kilobytes / 1024 : -1;
-        }
-    }
-    return -1;
+double statusMegabytes(const char* field) {
+    const long kib = keswold::testing::selfStatusKiB(field);
+    return kib < 0 ? -1 : static_cast<double>(kib) / 1024;
 }
 
 // Starts the peak (VmHWM) again from what is resident now.
@@ -37,10 +30,8 @@ bool resetPeak() {
 
 void largestBatchMemory(benchmark::State& state) {
     keswold::bench::LargestBatchWindow window({"chkNumeric"});
-    if (!window.problem().empty()) {
-        state.SkipWithError(window.problem().c_str());
+    if (window.skipIfNotReady(state))
         return;
-    }
     for (auto _ : state) {
         // The first batch, into the empty list of a window just shown.
         const double before = statusMegabytes("VmRSS");
@@ -66,10 +57,7 @@ void largestBatchMemory(benchmark::State& state) {
         state.counters["again_added_MB"] = statusMegabytes("VmRSS") - before;
         state.counters["again_added_peak_MB"] = statusMegabytes("VmHWM") - before;
     }
-    if (!window.problem().empty())
-        state.SkipWithError(window.problem().c_str());
-    else if (!window.showsLargestBatch())
-        state.SkipWithError("the list does not show the batch");
+    window.checkAfterRun(state);
 }
 // One pass: the figures are sizes, not times, and the first batch happens
 // only once in a process.

@@ -7,10 +7,13 @@
 //   keswold_soak [count [batches]]      count 1-32000 (default 32000),
 //                                       batches (default 200)
 #include "export/password_file.h"
+#include "support/offscreen_application.h"
+#include "support/process_status.h"
+#include "support/window_driver.h"
 #include "ui/main_window.h"
 #include "ui/password_list_model.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,8 +24,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -35,14 +36,9 @@ constexpr long kAllowedGrowthKiB = 1024;
 // tenth batch is also the first one saved.
 constexpr long kSettledAfter = 10;
 
-// VmRSS from /proc/self/status, in KiB; -1 when it cannot be read.
+// VmRSS, in KiB; -1 when it cannot be read.
 long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
+    return keswold::testing::selfStatusKiB("VmRSS");
 }
 
 // The count as the four-character count field can hold it: plain digits up
@@ -61,15 +57,6 @@ bool readArgument(const char* text, long& value) {
     return *text != '\0' && *end == '\0';
 }
 
-template <typename Widget> Widget* control(const QWidget& window, const char* name) {
-    auto* widget = window.findChild<Widget*>(name);
-    if (!widget) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::exit(1);
-    }
-    return widget;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,18 +73,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setStyle("Fusion");
+    keswold::testing::OffscreenApplication app(qtArgc, argv);
 
     int beeps = 0;
     keswold::MainWindow window([&beeps] { ++beeps; });
     window.show();
-    control<QLineEdit>(window, "txtLength")->setText(QString::number(kLength));
-    control<QLineEdit>(window, "txtTotalPasswords")->setText(countText(count));
-    auto* generate = control<QPushButton>(window, "cmdGenerate");
+    const keswold::testing::WindowDriver driver(window);
+    driver.field("txtLength")->setText(QString::number(kLength));
+    driver.field("txtTotalPasswords")->setText(countText(count));
+    auto* generate = driver.control<QPushButton>("cmdGenerate");
 
     QTemporaryDir folder;
     const QString path = folder.filePath("passwords.csv");

@@ -11,18 +11,13 @@ namespace {
 
 void clickUntilPainted(benchmark::State& state, std::initializer_list<const char*> boxes) {
     keswold::bench::LargestBatchWindow window(boxes);
-    if (!window.problem().empty()) {
-        state.SkipWithError(window.problem().c_str());
+    if (window.skipIfNotReady(state))
         return;
-    }
     for (auto _ : state) {
         window.clickGenerate();
         window.paint();
     }
-    if (!window.problem().empty())
-        state.SkipWithError(window.problem().c_str());
-    else if (!window.showsLargestBatch())
-        state.SkipWithError("the list does not show the batch");
+    window.checkAfterRun(state);
 }
 BENCHMARK_CAPTURE(clickUntilPainted, Numeric, {"chkNumeric"})
     ->Name("Click/Numeric")

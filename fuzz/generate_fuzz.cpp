@@ -9,13 +9,14 @@
 // each shown as one character; Seed mode repeats its batch.
 #include "fuzz_check.h"
 
+#include "support/offscreen_application.h"
+#include "support/window_driver.h"
 #include "text/numeric_text.h"
 #include "ui/main_window.h"
 #include "ui/password_list_model.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,14 +30,13 @@ using keswold::readNumber;
 using keswold::roundToInt16;
 using keswold::textForm;
 using keswold::fuzz::quoted;
+using keswold::testing::kClassBoxes;
+using keswold::testing::kUseAllBox;
 
 namespace {
 
 // Batches are kept small so that the fuzzer tries many of them.
 constexpr int kMaxCount = 50;
-
-const char* const kClassBoxes[] = {"chkUpper", "chkLower", "chkNumeric", "chkSymbols",
-                                   "chkExtended"};
 
 // The codes of each class, written out again here so that the program's own
 // table is checked against them.
@@ -56,32 +56,16 @@ bool inClass(int box, int code) {
 }
 
 struct Harness {
-    keswold::MainWindow window{[this] { ++beeps; }};
     int beeps = 0;
-
-    template <typename Widget> Widget* control(const char* name) {
-        auto* widget = window.findChild<Widget*>(name);
-        FUZZ_CHECK(widget != nullptr, name);
-        return widget;
-    }
-    QLineEdit* field(const char* name) { return control<QLineEdit>(name); }
-    QCheckBox* box(const char* name) { return control<QCheckBox>(name); }
+    keswold::MainWindow window{[this] { ++beeps; }};
+    keswold::testing::WindowDriver driver{
+        window, [](const char* name) { FUZZ_CHECK(false, std::string("no control ") + name); }};
 
     // Pasting over the whole field: the field keeps what fits.
-    void paste(const char* name, const std::string& text) {
-        QLineEdit* edit = field(name);
-        edit->selectAll();
-        edit->insert(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    void paste(const char* name, const std::string& text) const {
+        driver.replaceText(name,
+                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
-
-    // Clicks the box if it does not already show `ticked`; a locked box
-    // ignores the click, as it ignores the user's.
-    void tick(const char* name, bool ticked) {
-        if (box(name)->isChecked() != ticked)
-            box(name)->click();
-    }
-
-    const std::vector<std::string>& passwords() const { return window.passwordList().passwords(); }
 };
 
 Harness* harness = nullptr;
@@ -99,12 +83,10 @@ bool isFieldNumber(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "generate_fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    QApplication::setStyle("Fusion");
+    static auto* app = new keswold::testing::OffscreenApplication(argc, argv);
     harness = new Harness;
     harness->window.show();
     std::atexit([] {
@@ -129,56 +111,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     h.paste("txtLength", lengthText);
     h.paste("txtTotalPasswords", countText);
-    h.control<QRadioButton>("optSeed")->click();
+    h.driver.control<QRadioButton>("optSeed")->click();
     h.paste("txtSeed", seedText);
-    h.control<QRadioButton>(seedMode ? "optSeed" : "optTimer")->click();
+    h.driver.control<QRadioButton>(seedMode ? "optSeed" : "optTimer")->click();
 
-    h.tick("chkAllChars", false);
+    h.driver.tick(kUseAllBox, false);
     for (std::size_t i = 0; i < classes.size(); ++i)
-        h.tick(kClassBoxes[i], classes[i]);
-    h.tick("chkAllChars", useAll);
+        h.driver.tick(kClassBoxes[i], classes[i]);
+    h.driver.tick(kUseAllBox, useAll);
 
-    const std::string length = text(h.field("txtLength"));
-    const std::string count = text(h.field("txtTotalPasswords"));
-    const std::string seed = text(h.field("txtSeed"));
+    const std::string length = text(h.driver.field("txtLength"));
+    const std::string count = text(h.driver.field("txtTotalPasswords"));
+    const std::string seed = text(h.driver.field("txtSeed"));
     FUZZ_CHECK(isFieldNumber(length), quoted(lengthText) + " left " + quoted(length));
-    FUZZ_CHECK(h.field("txtTotalPasswords")->text().size() <= 4, quoted(count));
-    FUZZ_CHECK(h.field("txtSeed")->text().size() <= 80, quoted(seed));
-    FUZZ_CHECK(h.field("txtSeed")->isEnabled() == seedMode, "seed field");
+    FUZZ_CHECK(h.driver.field("txtTotalPasswords")->text().size() <= 4, quoted(count));
+    FUZZ_CHECK(h.driver.field("txtSeed")->text().size() <= 80, quoted(seed));
+    FUZZ_CHECK(h.driver.field("txtSeed")->isEnabled() == seedMode, "seed field");
 
     bool anyTicked = useAll;
     for (std::size_t i = 0; i < classes.size(); ++i) {
-        FUZZ_CHECK(h.box(kClassBoxes[i])->isChecked() == classes[i], kClassBoxes[i]);
-        FUZZ_CHECK(h.box(kClassBoxes[i])->isEnabled() == !useAll, kClassBoxes[i]);
+        FUZZ_CHECK(h.driver.box(kClassBoxes[i])->isChecked() == classes[i], kClassBoxes[i]);
+        FUZZ_CHECK(h.driver.box(kClassBoxes[i])->isEnabled() == !useAll, kClassBoxes[i]);
         anyTicked = anyTicked || classes[i];
     }
-    QPushButton* generate = h.control<QPushButton>("cmdGenerate");
+    QPushButton* generate = h.driver.control<QPushButton>("cmdGenerate");
     FUZZ_CHECK(generate->isEnabled() == anyTicked, "Generate enabled");
 
     const int passwordCount = roundToInt16(readNumber(count));
     if (passwordCount > kMaxCount)
         return -1; // too big a batch to try often; not worth keeping
 
-    const std::vector<std::string> listBefore = h.passwords();
+    const std::vector<std::string> listBefore = h.driver.passwords();
     const int beepsBefore = h.beeps;
     generate->click();
 
-    const std::string seedAfter = text(h.field("txtSeed"));
+    const std::string seedAfter = text(h.driver.field("txtSeed"));
     if (!anyTicked || readNumber(length) == 0 || readNumber(count) == 0) {
         FUZZ_CHECK(h.beeps == beepsBefore + (anyTicked ? 1 : 0), "beeps");
-        FUZZ_CHECK(h.passwords() == listBefore, "a refused Generate changed the list");
+        FUZZ_CHECK(h.driver.passwords() == listBefore, "a refused Generate changed the list");
         FUZZ_CHECK(seedAfter == seed, quoted(seed) + " became " + quoted(seedAfter));
         return 0;
     }
     FUZZ_CHECK(h.beeps == beepsBefore, "beeped");
     FUZZ_CHECK(seedAfter == textForm(readNumber(seed)), quoted(seed) + " became " + seedAfter);
-    FUZZ_CHECK(text(h.field("txtLength")) == length, "Generate changed the length field");
-    FUZZ_CHECK(text(h.field("txtTotalPasswords")) == count, "Generate changed the count field");
+    FUZZ_CHECK(text(h.driver.field("txtLength")) == length, "Generate changed the length field");
+    FUZZ_CHECK(text(h.driver.field("txtTotalPasswords")) == count,
+               "Generate changed the count field");
 
     const std::size_t expectedCount = static_cast<std::size_t>(std::max(passwordCount, 0));
     const std::size_t expectedLength =
         static_cast<std::size_t>(std::max<int>(roundToInt16(readNumber(length)), 0));
-    const auto& list = h.passwords();
+    const auto& list = h.driver.passwords();
     FUZZ_CHECK(list.size() == expectedCount,
                quoted(count) + " gave " + std::to_string(list.size()));
     const auto& model = h.window.passwordList();
@@ -204,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (seedMode) {
         const std::vector<std::string> first = list;
         generate->click();
-        FUZZ_CHECK(h.passwords() == first, "the same seed gave another batch: " + seedAfter);
+        FUZZ_CHECK(h.driver.passwords() == first, "the same seed gave another batch: " + seedAfter);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // The menu bar's two commands: About, with its modal picture window, and
 // File, Exit, which ends the program.
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "ui/pictures.h"
 

@@ -1,7 +1,7 @@
 #include "generator/batch.h"
 
 #include "random/draw_source.h"
-#include "stats.h"
+#include "support/stats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
+// The five character classes and the table of codes a choice of them allows.
 #include "generator/char_classes.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace keswold;
 
@@ -56,9 +59,32 @@ TEST(CharAllowed, SymbolsAreTheTwoRunsOnly) {
     }
 }
 
-TEST(AllowedCodes, MatchesCharAllowed) {
-    const ClassChoice choice{.upper = true, .numeric = true, .extended = true};
-    const AllowedCodes table = allowedCodes(choice);
-    for (int code = 0; code < 256; ++code)
-        EXPECT_EQ(table[code], CharAllowed(code, choice)) << code;
+TEST(AllowedCodes, HoldsExactlyTheChosenRuns) {
+    struct Run {
+        int first, last;
+    };
+    const struct {
+        const char* what;
+        ClassChoice choice;
+        std::vector<Run> runs;
+    } cases[] = {
+        {.what = "nothing", .choice = {}, .runs = {}},
+        {.what = "upper, numeric, extended",
+         .choice = {.upper = true, .numeric = true, .extended = true},
+         .runs = {{48, 57}, {65, 90}, {128, 255}}},
+        {.what = "lower, symbols",
+         .choice = {.lower = true, .symbols = true},
+         .runs = {{33, 47}, {58, 64}, {97, 122}}},
+        {.what = "every class", .choice = kAll, .runs = {{33, 90}, {97, 122}, {128, 255}}},
+    };
+    for (const auto& c : cases) {
+        const AllowedCodes table = allowedCodes(c.choice);
+        for (int code = 0; code < 256; ++code) {
+            bool expected = false;
+            for (const Run& run : c.runs)
+                expected = expected || (code >= run.first && code <= run.last);
+            EXPECT_EQ(table[code], expected) << c.what << ": " << code;
+            EXPECT_EQ(CharAllowed(code, c.choice), expected) << c.what << ": " << code;
+        }
+    }
 }

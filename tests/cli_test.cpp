@@ -1,9 +1,10 @@
 // keswold-cli as a user runs it: the real binary, real files, and Python's own
 // csv and json readers to read its output back.
-#include "cli_process.h"
-
 #include "export/password_file.h"
 #include "generator/generate.h"
+
+#include "support/child_process.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,16 @@
 #include <sys/stat.h>
 
 using namespace keswold;
+using namespace keswold::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Args = std::vector<std::string>;
+
+ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdoutPath = nullptr) {
+    return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
+}
 
 std::vector<std::string> coreBatch(const GenerateOptions& options) {
     const auto batch = generatePasswords(options);
@@ -58,7 +64,7 @@ class CliTest : public ::testing::Test {
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     std::string writeFile(const std::string& name, std::string_view content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
+        EXPECT_TRUE(writeWholeFile(path(name), content)) << name;
         return path(name);
     }
 
@@ -73,7 +79,7 @@ class CliTest : public ::testing::Test {
         Args args{PARSE_BACK_SCRIPT, kind, file};
         if (utf8)
             args.push_back("utf8");
-        const CliRun run = runProgram(PYTHON_EXECUTABLE, args);
+        const ProgramRun run = runProgram(PYTHON_EXECUTABLE, args);
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     }
@@ -99,12 +105,12 @@ TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
 
         Args toFile = c.args;
         toFile.insert(toFile.end(), {"-o", path("cli.txt")});
-        const CliRun saved = runCli(toFile);
+        const ProgramRun saved = runCli(toFile);
         EXPECT_EQ(saved.status, 0) << saved.err;
         EXPECT_EQ(saved.out, "");
         EXPECT_TRUE(readWholeFile(path("cli.txt")) == savedByWindow(passwords)) << c.args[1];
 
-        const CliRun printed = runCli(c.args);
+        const ProgramRun printed = runCli(c.args);
         EXPECT_EQ(printed.status, 0) << printed.err;
         EXPECT_TRUE(printed.out == joined(passwords, "\n")) << c.args[1];
     }
@@ -136,13 +142,16 @@ TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
 
     const struct {
         const char* format;
-        bool named;
-        Args extra;
-        bool utf8;
+        bool named = false; // names from a file, else a count
+        Args extra{};
+        bool utf8 = false; // read back as UTF-8 text, else as bytes
     } cases[] = {
-        {"csv", false, {}, false},       {"csv", true, {}, false},
-        {"csv", true, {"--utf8"}, true}, {"csv", false, {"--eol", "lf"}, false},
-        {"json", false, {}, true},       {"json", true, {"--eol", "lf"}, true},
+        {.format = "csv"},
+        {.format = "csv", .named = true},
+        {.format = "csv", .named = true, .extra = {"--utf8"}, .utf8 = true},
+        {.format = "csv", .extra = {"--eol", "lf"}},
+        {.format = "json", .utf8 = true},
+        {.format = "json", .named = true, .extra = {"--eol", "lf"}, .utf8 = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.format) + (c.named ? " named " : " ") +
@@ -153,7 +162,7 @@ TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
         else
             args.insert(args.end(), {"-n", "600"});
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const CliRun run = runCli(args);
+        const ProgramRun run = runCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(parsedBack(c.format, path("out"), c.utf8) ==
                     (c.named ? expectedNamed : expected));
@@ -161,7 +170,7 @@ TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
 }
 
 TEST_F(CliTest, JsonIsValidUtf8WithControlCodesEscaped) {
-    const CliRun run =
+    const ProgramRun run =
         runCli({"--seed", "3", "-n", "300", "-l", "99", "--all", "--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char c : run.out)
@@ -176,15 +185,15 @@ TEST_F(CliTest, JsonIsValidUtf8WithControlCodesEscaped) {
 TEST_F(CliTest, ChpasswdLinesPairNamesWithPasswordsInOrder) {
     const std::string names = writeFile("names.txt", "alice\r\nbob\ncarol");
     const auto passwords = coreBatch(seeded("5", 3, 12, {.symbols = true, .extended = true}));
-    const CliRun run = runCli({"--names", names, "--format", "chpasswd", "--seed", "5", "-l", "12",
-                               "--symbols", "--extended", "-n", "3", "-o", path("pw")});
+    const ProgramRun run = runCli({"--names", names, "--format", "chpasswd", "--seed", "5", "-l",
+                                   "12", "--symbols", "--extended", "-n", "3", "-o", path("pw")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(readWholeFile(path("pw")) == "alice:" + passwords[0] + "\nbob:" + passwords[1] +
                                                  "\ncarol:" + passwords[2] + "\n")
         << "LF lines, even in a file";
 
     // Plain lines with names hold the passwords alone, in the names' order.
-    const CliRun plain =
+    const ProgramRun plain =
         runCli({"--names", names, "--seed", "5", "-l", "12", "--symbols", "--extended"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_TRUE(plain.out == joined(passwords, "\n"));
@@ -236,14 +245,14 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
     for (const auto& c : cases) {
         Args args{"-o", target};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun toFile = runCli(args);
+        const ProgramRun toFile = runCli(args);
         EXPECT_EQ(toFile.status, c.status) << c.args[0];
         EXPECT_EQ(toFile.err.find('\n'), toFile.err.size() - 1) << "one line: " << toFile.err;
         EXPECT_NE(toFile.err.find(c.message), std::string::npos) << toFile.err;
         EXPECT_EQ(toFile.err.rfind("keswold-cli: ", 0), 0u) << toFile.err;
         EXPECT_EQ(readWholeFile(target), "old content");
 
-        const CliRun toOut = runCli(c.args);
+        const ProgramRun toOut = runCli(c.args);
         EXPECT_EQ(toOut.status, c.status) << c.args[0];
         EXPECT_EQ(toOut.out, "") << c.args[0];
     }
@@ -260,28 +269,28 @@ TEST_F(CliTest, FileErrorsGiveTheSystemsReasonAndKeepTheOldFile) {
         {dir_, "Is a directory"},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli({"-o", c.output});
+        const ProgramRun run = runCli({"-o", c.output});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "keswold-cli: " + c.output + ": " + c.message + "\n");
     }
 
     // A write that fails halfway, as on a full disk.
     const std::string target = writeFile("target", "old content");
-    const CliRun full = runCli({"-n", "32000", "-l", "99", "-o", target}, 100000);
+    const ProgramRun full = runCli({"-n", "32000", "-l", "99", "-o", target}, 100000);
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "keswold-cli: " + target + ": File too large\n");
     EXPECT_EQ(readWholeFile(target), "old content");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1)
         << "the scratch file is gone";
 
-    const CliRun noRoom = runCli({"-n", "5"}, 0, "/dev/full");
+    const ProgramRun noRoom = runCli({"-n", "5"}, 0, "/dev/full");
     EXPECT_EQ(noRoom.status, 1);
     EXPECT_EQ(noRoom.err, "keswold-cli: standard output: No space left on device\n");
 }
 
 TEST_F(CliTest, OutputFilePermissionsAndLinks) {
     const mode_t old = umask(0);
-    const CliRun fresh = runCli({"-o", path("new")});
+    const ProgramRun fresh = runCli({"-o", path("new")});
     umask(old);
     ASSERT_EQ(fresh.status, 0) << fresh.err;
     struct stat info;
@@ -304,7 +313,7 @@ TEST_F(CliTest, APipeOrDeviceIsWrittenNotReplaced) {
     // not wait; the small batch fits in the pipe.
     const int reader = open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    const CliRun run = runCli({"--seed", "7", "-n", "3", "-o", path("pipe")});
+    const ProgramRun run = runCli({"--seed", "7", "-n", "3", "-o", path("pipe")});
     EXPECT_EQ(run.status, 0) << run.err;
     char buffer[256];
     const ssize_t n = read(reader, buffer, sizeof buffer);
@@ -319,7 +328,7 @@ TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
     const auto passwords = coreBatch(seeded("9", 4, 6, {.numeric = true}));
     const Args base{"--seed", "9", "-n", "4", "-l", "6", "--digits"};
     const struct {
-        Args extra;
+        Args extra{};
         bool toFile;
         const char* end;
     } cases[] = {
@@ -333,7 +342,7 @@ TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         if (c.toFile)
             args.insert(args.end(), {"-o", path("out")});
-        const CliRun run = runCli(args);
+        const ProgramRun run = runCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(c.toFile ? readWholeFile(path("out")) : run.out, joined(passwords, c.end));
     }
@@ -354,12 +363,12 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
         {{"--entropy", "--extended", "-n", "1"}, "from 127 codes: 69.9 bits"},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli(c.args);
+        const ProgramRun run = runCli(c.args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("warning"), std::string::npos);
     }
-    const CliRun seededRun = runCli({"--entropy", "--seed", "42"});
+    const ProgramRun seededRun = runCli({"--entropy", "--seed", "42"});
     EXPECT_NE(seededRun.err.find("warning: a seeded batch is only as secret as its seed"),
               std::string::npos)
         << seededRun.err;
@@ -367,15 +376,15 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
 }
 
 TEST_F(CliTest, SeedTextIsReadAsTheSeedFieldReadsIt) {
-    const CliRun run = runCli({"--seed", "abc"});
+    const ProgramRun run = runCli({"--seed", "abc"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "keswold-cli: the seed 'abc' is read as the number 0\n");
     EXPECT_EQ(run.out, runCli({"--seed", "0"}).out);
 }
 
 TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {
-    const CliRun first = runCli({"-n", "200", "-l", "50", "--digits", "--symbols"});
-    const CliRun second = runCli({"-n", "200", "-l", "50", "--digits", "--symbols"});
+    const ProgramRun first = runCli({"-n", "200", "-l", "50", "--digits", "--symbols"});
+    const ProgramRun second = runCli({"-n", "200", "-l", "50", "--digits", "--symbols"});
     ASSERT_EQ(first.status, 0);
     EXPECT_NE(first.out, second.out);
     EXPECT_EQ(first.out.size(), 200u * 51);
@@ -384,7 +393,7 @@ TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-    const CliRun help = runCli({"--help"});
+    const ProgramRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--count", "--length", "--seed", "--output", "--format", "--names",
@@ -392,7 +401,7 @@ TEST_F(CliTest, HelpAndVersion) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runCli({"-h"}).out, help.out);
 
-    const CliRun version = runCli({"--version"});
+    const ProgramRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "keswold-cli " KESWOLD_VERSION "\n");
 }

@@ -1,4 +1,6 @@
-#include "window_fixture.h"
+// Copying a password from the list: the real characters, marked secret for
+// clipboard managers, and cleared again after a delay or when the window goes.
+#include "support/window_fixture.h"
 
 #include "ui/byte_text.h"
 #include "ui/clipboard_guard.h"
@@ -15,8 +17,31 @@
 #include <optional>
 
 using namespace std::chrono_literals;
+using namespace std::literals;
 
 namespace {
+
+// The first three passwords of the fixture's batch as the clipboard must hold
+// them: every byte as its Windows-1252 character, control codes as themselves.
+const QString kCopied[] = {
+    utf16(u"\u00E5\u201C\u00A3\u00FA\035\u00A6\u00EE@\u00E5\u00DE\u00A2\u00DD\u00C0"
+          u"\u00EDD\u017Dy\u00F3\u00FAbI\u00AD!X\u00B4\006-F[\u00E0\u01788\u00B2&_\032"
+          u"\u00D1\u00A2\u00A8U[b\u00A0\u00E3\u00A7\u2039\036h%\u00EC\u00A1\u2019\u02DC"
+          u"8\u00B9\u00A6\023\u00B3\u201EA\215,m\u00CET\217\u20309$\u00BD4\u00E3(\u00C6"
+          u"\u00D0w\033\u00D7!\005\u00C6\u201D\u00CF\215\177Wk\011\u00F2\u00C6\u00DB"
+          u"\u00F3\u00D0M\032%\\\u00C1\u00B3"sv),
+    utf16(u"sa\012,m*\033\u00AC\u00C7\u00F5\u00D1d\u201EJ\220\024\u00CD\u00B1\034\u00C1"
+          u"*\\\u00F1#\025RK\030\u00D0\u00B7\u00E2S\u017E\u00C2\u201E`\u00DA\u00EA\220"
+          u"\215\220\u00A9\u00C7\u00B6\u00AA\u00A7\u00B6\220\u00AC\u00D1\u02DCh4\u00CD"
+          u"@\u00A9q\004\u00BE\u201A\u2039U\u00CF\u203A.\u00C5\u00F9'\u00BDt\u00BD\u00C4"
+          u"\u00A7\u00E0\012\u00F8\u201A\u00B6\u00F6\u00A6\037\u00C5\021\000B\u017D"
+          u"\001~\u00F3\u02C6\u00E6\u00A5\u00B7\u00BF\u00D5 \u00F4\0375"sv),
+    utf16(u"\u00CE\u2039\u00F3\u00CF\u00FA!\u00FE9\u00AEzC\u00CC\u00B5:\u00C2\u00AA"
+          u"\u00CB\u00C0R\u00BD\u00F1\0076\u00B2[\u00DE\u00B0\u2122\u00D0mc\u0161\007"
+          u"\u02DCc\u00E7\177BJ\u00F7[\0101S\u00CF\u00F8\026I\u00E4\215\u00C8\u00EA"
+          u"wf\u00AB\u20138\u00FB\u00B5\u017D\u00B2\u2013/u\u00FCC\031C\u00FD\001h\u00B8"
+          u"Z\u00F3\034\u2018\u00FB\u00AE\033\007\u00FAF$\u00F9O\u2030\u00CD\u00A4\u00E5"
+          u"\u00A0C\u00DA2s\034\177i\u00FB\220"sv)};
 
 QString clipboardText() {
     return QApplication::clipboard()->text();
@@ -79,7 +104,7 @@ TEST_F(CopyTest, CtrlCCopiesTheRealCharactersMarkedSecret) {
     clickEntry(0, Qt::LeftButton);
     pressCtrlC();
 
-    const QString password = keswold::unicodeText(passwords()[0]);
+    const QString& password = kCopied[0];
     EXPECT_EQ(clipboardText(), password);
     EXPECT_NE(clipboardText(), keswold::visibleText(passwords()[0]));
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -114,7 +139,7 @@ TEST_F(CopyTest, ContextMenuCopiesTheEntryClicked) {
     clickEntry(2, Qt::RightButton);
     EXPECT_EQ(entries, QStringList{"Copy"});
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(clipboardText(), keswold::unicodeText(passwords()[2]));
+    EXPECT_EQ(clipboardText(), kCopied[2]);
 
     // Below the last entry nothing is selected, and Copy is greyed out.
     type("txtTotalPasswords", "1");
@@ -133,7 +158,7 @@ TEST_F(CopyTest, ClipboardIsClearedAfterTheDelay) {
     guard()->setClearDelay(50ms);
     clickEntry(0, Qt::LeftButton);
     pressCtrlC();
-    ASSERT_EQ(clipboardText(), keswold::unicodeText(passwords()[0]));
+    ASSERT_EQ(clipboardText(), kCopied[0]);
     EXPECT_TRUE(QTest::qWaitFor([] { return clipboardText().isEmpty(); }, 2000));
     const QMimeData* left = QApplication::clipboard()->mimeData();
     EXPECT_TRUE(!left || left->formats().isEmpty());
@@ -187,9 +212,9 @@ TEST_F(CopyTest, CopyingAgainRestartsTheDelay) {
     clickEntry(1, Qt::LeftButton);
     pressCtrlC();
     timer->advance(200ms); // past the first copy's end
-    EXPECT_EQ(clipboardText(), keswold::unicodeText(passwords()[1]));
+    EXPECT_EQ(clipboardText(), kCopied[1]);
     timer->advance(99ms);
-    EXPECT_EQ(clipboardText(), keswold::unicodeText(passwords()[1]));
+    EXPECT_EQ(clipboardText(), kCopied[1]);
     timer->advance(1ms);
     EXPECT_TRUE(clipboardText().isEmpty());
 }

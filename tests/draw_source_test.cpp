@@ -1,6 +1,6 @@
 #include "random/draw_source.h"
 
-#include "stats.h"
+#include "support/stats.h"
 
 #include <gtest/gtest.h>
 

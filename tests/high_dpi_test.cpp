@@ -1,6 +1,6 @@
 // Run at several scale factors (see CMakeLists.txt): the window must look
 // the same at each, only sharper.
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "ui/pictures.h"
 

@@ -1,15 +1,10 @@
-#include "window_fixture.h"
+// The rules between the main window's controls: the length field settling on
+// a whole number, Generate needing a class, Use All locking the classes.
+#include "support/window_fixture.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QSignalSpy>
 
-namespace {
-
-const char* const kClassBoxes[] = {"chkUpper", "chkLower", "chkNumeric", "chkSymbols",
-                                   "chkExtended"};
-
-} // namespace
+using keswold::testing::kClassBoxes;
 
 class InterlocksTest : public WindowTest {
   protected:
@@ -17,12 +12,7 @@ class InterlocksTest : public WindowTest {
 
     // One edit that leaves `text` in the length field, as pasting it over the
     // whole field does.
-    void pasteLength(const QString& text) const {
-        QApplication::clipboard()->setText(text);
-        length()->setFocus();
-        length()->selectAll();
-        QTest::keyClick(length(), Qt::Key_V, Qt::ControlModifier);
-    }
+    void pasteLength(const QString& text) const { paste("txtLength", text); }
 };
 
 TEST_F(InterlocksTest, LengthFieldSettlesOnAWholeNumber) {

@@ -1,6 +1,6 @@
 // The password list as the user sees and uses it: what it paints for every
 // code a password can hold, and how its one selected entry behaves.
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include <QImage>
 #include <QStyledItemDelegate>

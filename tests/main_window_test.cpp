@@ -1,4 +1,5 @@
-#include "window_fixture.h"
+// The main window as it opens: its controls, captions, size, fonts and keys.
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,9 +30,11 @@ TEST_F(WindowTest, StartsInItsInitialState) {
         const char* text;
         int maxLength;
         bool enabled;
-    } fields[] = {{"txtLength", "10", 2, true},
-                  {"txtTotalPasswords", "10", 4, true},
-                  {"txtSeed", "", 80, false}};
+    } fields[] = {
+        {.name = "txtLength", .text = "10", .maxLength = 2, .enabled = true},
+        {.name = "txtTotalPasswords", .text = "10", .maxLength = 4, .enabled = true},
+        {.name = "txtSeed", .text = "", .maxLength = 80, .enabled = false},
+    };
     for (const auto& f : fields) {
         EXPECT_EQ(field(f.name)->text(), f.text) << f.name;
         EXPECT_EQ(field(f.name)->maxLength(), f.maxLength) << f.name;

@@ -1,6 +1,9 @@
+// The password file on disk: its bytes, its mode, and an old file kept whole
+// when a save fails part-way.
 #include "export/password_file.h"
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/qt_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,22 +16,9 @@
 #include <unistd.h>
 
 using namespace keswold;
+using namespace keswold::testing;
 
 namespace {
-
-std::string readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot read " + path.toStdString() + ">";
-    return file.readAll().toStdString();
-}
-
-void writeBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
-}
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -92,7 +82,7 @@ TEST_F(PasswordFileTest, WritesEachPasswordsBytesThenCrLf) {
         const SaveResult result = SaveListToFile(file, c.passwords);
         EXPECT_TRUE(result.saved) << c.what << ": " << describe(result);
         EXPECT_EQ(QFileInfo(file).size(), static_cast<qint64>(c.bytes.size())) << c.what;
-        EXPECT_EQ(readBytes(file), c.bytes) << c.what;
+        EXPECT_EQ(readWholeFile(file), c.bytes) << c.what;
     }
 }
 
@@ -112,18 +102,18 @@ TEST_F(PasswordFileTest, LargeListIsWrittenWhole) {
     }
     const SaveResult result = SaveListToFile(path("large.csv"), passwords);
     EXPECT_TRUE(result.saved) << describe(result);
-    EXPECT_EQ(readBytes(path("large.csv")), expected);
+    EXPECT_EQ(readWholeFile(path("large.csv")), expected);
 }
 
 TEST_F(PasswordFileTest, ReplacesTheWholeOldFile) {
     const QString file = path("list.csv");
-    writeBytes(file, std::string(5000, 'o') + "\r\nold tail\r\n");
+    ASSERT_TRUE(writeWholeFile(file, std::string(5000, 'o') + "\r\nold tail\r\n"));
     ASSERT_TRUE(SaveListToFile(file, {"ab"}).saved);
-    EXPECT_EQ(readBytes(file), "ab\r\n");
+    EXPECT_EQ(readWholeFile(file), "ab\r\n");
     ASSERT_TRUE(SaveListToFile(file, {"cd", "ef"}).saved);
-    EXPECT_EQ(readBytes(file), "cd\r\nef\r\n");
+    EXPECT_EQ(readWholeFile(file), "cd\r\nef\r\n");
     ASSERT_TRUE(SaveListToFile(file, {}).saved);
-    EXPECT_EQ(readBytes(file), "");
+    EXPECT_EQ(readWholeFile(file), "");
     EXPECT_EQ(namesIn(dir.path()), QStringList{"list.csv"});
 }
 
@@ -133,18 +123,18 @@ TEST_F(PasswordFileTest, NewFileIsForItsOwnerOnlyAndAnOldFileKeepsItsMode) {
 
     for (const mode_t mode : {0644, 0640, 0666, 0604}) {
         const QString file = path(QString("old-%1.csv").arg(mode, 0, 8));
-        writeBytes(file, "old\r\n");
+        ASSERT_TRUE(writeWholeFile(file, "old\r\n"));
         setMode(file, mode);
         ASSERT_TRUE(SaveListToFile(file, {"new"}).saved);
         EXPECT_EQ(modeOf(file), mode) << std::oct << mode;
-        EXPECT_EQ(readBytes(file), "new\r\n");
+        EXPECT_EQ(readWholeFile(file), "new\r\n");
     }
 }
 
 TEST_F(PasswordFileTest, ThroughALinkTheLinkedFileIsReplaced) {
     // A relative link, and a link to a file not there yet.
     ASSERT_TRUE(QDir().mkpath(path("real")));
-    writeBytes(path("real/list.csv"), "old\r\n");
+    ASSERT_TRUE(writeWholeFile(path("real/list.csv"), "old\r\n"));
     setMode(path("real/list.csv"), 0640);
     ASSERT_EQ(symlink("real/list.csv", QFile::encodeName(path("link.csv")).constData()), 0);
     ASSERT_EQ(symlink(QFile::encodeName(path("real/new.csv")).constData(),
@@ -155,9 +145,9 @@ TEST_F(PasswordFileTest, ThroughALinkTheLinkedFileIsReplaced) {
     ASSERT_TRUE(SaveListToFile(path("new-link.csv"), {"cd"}).saved);
     EXPECT_TRUE(QFileInfo(path("link.csv")).isSymLink());
     EXPECT_TRUE(QFileInfo(path("new-link.csv")).isSymLink());
-    EXPECT_EQ(readBytes(path("real/list.csv")), "ab\r\n");
+    EXPECT_EQ(readWholeFile(path("real/list.csv")), "ab\r\n");
     EXPECT_EQ(modeOf(path("real/list.csv")), 0640u);
-    EXPECT_EQ(readBytes(path("real/new.csv")), "cd\r\n");
+    EXPECT_EQ(readWholeFile(path("real/new.csv")), "cd\r\n");
     EXPECT_EQ(modeOf(path("real/new.csv")), 0600u);
     EXPECT_EQ(namesIn(path("real")), (QStringList{"list.csv", "new.csv"}));
 }
@@ -177,13 +167,13 @@ class SaveFaultTest : public PasswordFileTest {
   protected:
     struct Fault {
         const char* what;
-        QString folder; // made with `folderMode`, holding an old file, unless empty
-        mode_t folderMode;
+        QString folder{}; // made with `folderMode`, holding an old file, unless empty
+        mode_t folderMode = 0;
         QString file; // the target
-        mode_t fileMode;
+        mode_t fileMode = 0;
         std::function<bool()> inChild;
         std::vector<std::string> passwords;
-        const char* reason;
+        const char* reason = "";
     };
 
     // Returns false if the child could not become what the fault needs.
@@ -191,7 +181,7 @@ class SaveFaultTest : public PasswordFileTest {
         const std::string old = "old list\r\nkept as it was\r\n";
         if (!fault.folder.isEmpty()) {
             EXPECT_TRUE(QDir().mkpath(fault.folder));
-            writeBytes(fault.file, old);
+            EXPECT_TRUE(writeWholeFile(fault.file, old));
             setMode(fault.file, fault.fileMode);
             setMode(fault.folder, fault.folderMode);
         }
@@ -213,7 +203,7 @@ class SaveFaultTest : public PasswordFileTest {
             << fault.what << ": the reason given was \"" << *outcome << '"';
         EXPECT_EQ(namesIn(folder), names) << fault.what;
         if (!fault.folder.isEmpty()) {
-            EXPECT_EQ(readBytes(fault.file), old) << fault.what;
+            EXPECT_EQ(readWholeFile(fault.file), old) << fault.what;
             EXPECT_EQ(modeOf(fault.file), oldMode) << fault.what;
         }
         return true;
@@ -221,27 +211,40 @@ class SaveFaultTest : public PasswordFileTest {
 };
 
 TEST_F(SaveFaultTest, MissingFolderAndWritesCutShort) {
-    writeBytes(path("plain"), "a file, not a folder");
+    ASSERT_TRUE(writeWholeFile(path("plain"), "a file, not a folder"));
     const std::vector<std::string> fewKilobytes(500, std::string(8, 'p'));
     const std::vector<std::string> aMegabyte(10000, std::string(98, 'p'));
     const auto asIs = [] { return true; };
     const auto smallFiles = [] { return limitFileSize(1000); };
     const Fault faults[] = {
-        {"no such folder", "", 0, path("missing/list.csv"), 0, asIs, {"abc"}, "No such file"},
-        {"a file in place of the folder",
-         "",
-         0,
-         path("plain/list.csv"),
-         0,
-         asIs,
-         {"abc"},
-         "Not a directory"},
+        {.what = "no such folder",
+         .file = path("missing/list.csv"),
+         .inChild = asIs,
+         .passwords = {"abc"},
+         .reason = "No such file"},
+        {.what = "a file in place of the folder",
+         .file = path("plain/list.csv"),
+         .inChild = asIs,
+         .passwords = {"abc"},
+         .reason = "Not a directory"},
         // Small enough to wait in a buffer until the end, where a failure
         // would be easy to overlook.
-        {"full at the last write", path("small"), 0755, path("small/list.csv"), 0644, smallFiles,
-         fewKilobytes, "File too large"},
-        {"full part-way", path("large"), 0755, path("large/list.csv"), 0644, smallFiles, aMegabyte,
-         "File too large"},
+        {.what = "full at the last write",
+         .folder = path("small"),
+         .folderMode = 0755,
+         .file = path("small/list.csv"),
+         .fileMode = 0644,
+         .inChild = smallFiles,
+         .passwords = fewKilobytes,
+         .reason = "File too large"},
+        {.what = "full part-way",
+         .folder = path("large"),
+         .folderMode = 0755,
+         .file = path("large/list.csv"),
+         .fileMode = 0644,
+         .inChild = smallFiles,
+         .passwords = aMegabyte,
+         .reason = "File too large"},
     };
     for (const Fault& fault : faults)
         EXPECT_TRUE(expectFaultKeepsOldFile(fault)) << fault.what;
@@ -250,22 +253,22 @@ TEST_F(SaveFaultTest, MissingFolderAndWritesCutShort) {
 TEST_F(SaveFaultTest, WhatAnOrdinaryUserMayNotWrite) {
     const auto unprivileged = [] { return beUnprivileged(); };
     const Fault faults[] = {
-        {"read-only file",
-         path("open"),
-         0777,
-         path("open/list.csv"),
-         0444,
-         unprivileged,
-         {"abc"},
-         "not writable"},
-        {"folder not writable",
-         path("locked"),
-         0555,
-         path("locked/list.csv"),
-         0666,
-         unprivileged,
-         {"abc"},
-         "Permission denied"},
+        {.what = "read-only file",
+         .folder = path("open"),
+         .folderMode = 0777,
+         .file = path("open/list.csv"),
+         .fileMode = 0444,
+         .inChild = unprivileged,
+         .passwords = {"abc"},
+         .reason = "not writable"},
+        {.what = "folder not writable",
+         .folder = path("locked"),
+         .folderMode = 0555,
+         .file = path("locked/list.csv"),
+         .fileMode = 0666,
+         .inChild = unprivileged,
+         .passwords = {"abc"},
+         .reason = "Permission denied"},
     };
     for (const Fault& fault : faults) {
         if (!expectFaultKeepsOldFile(fault))

@@ -1,12 +1,7 @@
 // Pasting through the clipboard: long texts, line breaks, tabs, NUL
 // characters and right-to-left text. Each field keeps what fits, the length
 // field still settles on a whole number, and Generate works from what is left.
-#include "window_fixture.h"
-
-#include "text/numeric_text.h"
-
-#include <QApplication>
-#include <QClipboard>
+#include "support/window_fixture.h"
 
 using namespace std::literals;
 
@@ -19,52 +14,71 @@ QString repeated(const QString& piece, int times) {
     return text;
 }
 
-// Written with the sv suffix, so that NUL characters are kept.
-QString utf16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
-class PasteTest : public WindowTest {
-  protected:
-    // Pastes `text` with Ctrl+V over the whole of the field, or, when
-    // `caret` is given, at that position with nothing selected.
-    void paste(const char* name, const QString& text, int caret = -1) const {
-        QApplication::clipboard()->setText(text);
-        QLineEdit* edit = field(name);
-        edit->setFocus();
-        if (caret < 0)
-            edit->selectAll();
-        else
-            edit->setCursorPosition(caret);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    }
-};
+using PasteTest = WindowTest;
 
 TEST_F(PasteTest, EveryFieldKeepsWhatFitsAndGenerateUsesIt) {
     const QString hebrew = QString::fromUtf8("שלום");
     const struct {
         const char* what;
         QString pasted;
-        QString length; // the length field afterwards
-        int passwords;  // the batch Generate makes; 0 when it beeps instead
-        int passwordLength;
+        QString length;    // the length field afterwards
+        int passwords = 0; // the batch Generate makes; 0 when it beeps instead
+        int passwordLength = 0;
+        const char* seed = nullptr; // the seed field after Generate, in its text form
     } cases[] = {
-        {"10 000 nines", QString(10000, '9'), "99", 9999, 99},
-        {"10 000 digits", repeated("1234567890", 1000), "12", 1234, 12},
-        {"10 000 letters", QString(10000, 'x'), "0", 0, 0},
-        {"10 000 Hebrew letters", repeated(hebrew, 2500), "0", 0, 0},
-        {"10 000 lines", repeated("9\n", 5000), "9", 9, 9},
-        {"line breaks inside", "12\n34\r\n", "12", 12, 12},
-        {"a line break first", "\n42", "0", 0, 0},
-        {"tabs", "\t7\t8", "7", 7, 7},
-        {"NUL characters inside", utf16(u"4\0 2\0"sv), "4", 4, 4},
-        {"a NUL character first", QChar(u'\0') + QString("42"), "0", 0, 0},
-        {"right-to-left words, then digits", hebrew + " 42", "0", 0, 0},
-        {"digits, then right-to-left words", "42 " + hebrew, "42", 42, 42},
-        {"Arabic-Indic digits", QString::fromUtf8("٤٢"), "0", 0, 0},
-        {"a right-to-left mark, then digits", utf16(u"\u200F42"sv), "0", 0, 0},
+        {.what = "10 000 nines",
+         .pasted = QString(10000, '9'),
+         .length = "99",
+         .passwords = 9999,
+         .passwordLength = 99,
+         .seed = "1e+80"},
+        {.what = "10 000 digits",
+         .pasted = repeated("1234567890", 1000),
+         .length = "12",
+         .passwords = 1234,
+         .passwordLength = 12,
+         .seed = "1.2345678901234568e+79"},
+        {.what = "10 000 letters", .pasted = QString(10000, 'x'), .length = "0"},
+        {.what = "10 000 Hebrew letters", .pasted = repeated(hebrew, 2500), .length = "0"},
+        {.what = "10 000 lines",
+         .pasted = repeated("9\n", 5000),
+         .length = "9",
+         .passwords = 9,
+         .passwordLength = 9,
+         .seed = "9"},
+        {.what = "line breaks inside",
+         .pasted = "12\n34\r\n",
+         .length = "12",
+         .passwords = 12,
+         .passwordLength = 12,
+         .seed = "12"},
+        {.what = "a line break first", .pasted = "\n42", .length = "0"},
+        {.what = "tabs",
+         .pasted = "\t7\t8",
+         .length = "7",
+         .passwords = 7,
+         .passwordLength = 7,
+         .seed = "7"},
+        {.what = "NUL characters inside",
+         .pasted = utf16(u"4\0 2\0"sv),
+         .length = "4",
+         .passwords = 4,
+         .passwordLength = 4,
+         .seed = "4"},
+        {.what = "a NUL character first", .pasted = QChar(u'\0') + QString("42"), .length = "0"},
+        {.what = "right-to-left words, then digits", .pasted = hebrew + " 42", .length = "0"},
+        {.what = "digits, then right-to-left words",
+         .pasted = "42 " + hebrew,
+         .length = "42",
+         .passwords = 42,
+         .passwordLength = 42,
+         .seed = "42"},
+        {.what = "Arabic-Indic digits", .pasted = QString::fromUtf8("٤٢"), .length = "0"},
+        {.what = "a right-to-left mark, then digits",
+         .pasted = utf16(u"\u200F42"sv),
+         .length = "0"},
     };
     click("optSeed");
     for (const auto& c : cases) {
@@ -89,8 +103,7 @@ TEST_F(PasteTest, EveryFieldKeepsWhatFitsAndGenerateUsesIt) {
         ASSERT_EQ(passwords().size(), static_cast<std::size_t>(c.passwords));
         for (const std::string& p : passwords())
             ASSERT_EQ(p.size(), static_cast<std::size_t>(c.passwordLength));
-        const std::string seed = field("txtSeed")->text().toStdString();
-        EXPECT_EQ(seed, keswold::textForm(keswold::readNumber(c.pasted.left(80).toStdString())));
+        EXPECT_EQ(field("txtSeed")->text(), c.seed);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "export/save_folder.h"
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 using namespace keswold;
+using namespace keswold::testing;
 
 TEST(SaveFolder, ProgramFolderIfTheUserMayWriteThereElseHome) {
     QTemporaryDir dir;

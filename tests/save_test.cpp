@@ -1,4 +1,7 @@
-#include "window_fixture.h"
+// Save through the real file dialog: what it offers, what it writes, and how
+// a failure is told without changing the window or the old file.
+#include "support/qt_files.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +14,9 @@
 #include <functional>
 #include <sstream>
 #include <utility>
+
+using keswold::testing::readWholeFile;
+using keswold::testing::writeWholeFile;
 
 namespace {
 
@@ -41,17 +47,6 @@ template <typename Modal> class ModalAnswer {
     Modal* last_ = nullptr;
     int times_ = 0;
 };
-
-std::string readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<none>";
-}
-
-void writeBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 std::string lines(const std::vector<std::string>& passwords) {
     std::string bytes;
@@ -186,7 +181,7 @@ TEST_F(SaveTest, DialogIsSetUpAndTheListIsWrittenAsItStands) {
 
     // Ten passwords of ten letters, each with CR LF.
     EXPECT_EQ(QFileInfo(file).size(), 120);
-    EXPECT_EQ(readBytes(file), lines(before));
+    EXPECT_EQ(readWholeFile(file), lines(before));
     EXPECT_EQ(passwords(), before);
     EXPECT_EQ(windowState(), state);
 }
@@ -199,7 +194,7 @@ TEST_F(SaveTest, EverySaveStartsAfreshAndCancelWritesNothing) {
         d->setDirectory(dir.path());
         d->selectNameFilter("all files or custom (*.*)");
     });
-    ASSERT_EQ(readBytes(file), lines(passwords()));
+    ASSERT_EQ(readWholeFile(file), lines(passwords()));
 
     click("cmdGenerate");
     const auto second = passwords();
@@ -207,21 +202,21 @@ TEST_F(SaveTest, EverySaveStartsAfreshAndCancelWritesNothing) {
     EXPECT_EQ(seen.directory.toStdString(), programFolder().toStdString());
     EXPECT_EQ(seen.title, "Save Passwords");
     EXPECT_FALSE(seen.asksBeforeReplacing);
-    EXPECT_EQ(readBytes(file), lines(second));
+    EXPECT_EQ(readWholeFile(file), lines(second));
 
     click("cmdGenerate");
     const std::string state = windowState();
     seen = save(QString());
     EXPECT_EQ(seen.dialogs, 1);
     EXPECT_EQ(seen.messages, 0);
-    EXPECT_EQ(readBytes(file), lines(second));
+    EXPECT_EQ(readWholeFile(file), lines(second));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.csv"});
     EXPECT_EQ(windowState(), state);
 }
 
 TEST_F(SaveTest, EmptyListEmptiesTheFile) {
     const QString file = dir.filePath("old.csv");
-    writeBytes(file, "an old list\r\n");
+    ASSERT_TRUE(writeWholeFile(file, "an old list\r\n"));
     const Seen seen = save(file);
     EXPECT_EQ(seen.dialogs, 1);
     EXPECT_EQ(seen.messages, 0);
@@ -229,7 +224,7 @@ TEST_F(SaveTest, EmptyListEmptiesTheFile) {
 }
 
 TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
-    writeBytes(dir.filePath("plain"), "not a folder");
+    ASSERT_TRUE(writeWholeFile(dir.filePath("plain"), "not a folder"));
     const struct {
         QString file;
         const char* reason;
@@ -247,7 +242,7 @@ TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
         EXPECT_TRUE(seen.message.contains(fault.file)) << seen.message.toStdString();
         EXPECT_TRUE(seen.message.contains(fault.reason)) << seen.message.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(readBytes(dir.filePath("plain")), "not a folder");
+        EXPECT_EQ(readWholeFile(dir.filePath("plain")), "not a folder");
         EXPECT_EQ(windowState(), state);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -266,7 +261,7 @@ TEST_F(SaveTest, EnterOnTheFocusedSaveOpensTheDialog) {
 
 TEST_F(SaveTest, AllFilesEntryListsEveryFile) {
     for (const char* name : {"README", "a.csv", "b.txt"})
-        writeBytes(dir.filePath(name), "x");
+        ASSERT_TRUE(writeWholeFile(dir.filePath(name), "x"));
     // What the dialog's file list shows, once it shows `expected` or has had
     // a few seconds to read the folder and apply its filter.
     const auto listed = [](QFileDialog* d, const QStringList& expected) {

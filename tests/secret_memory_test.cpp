@@ -2,7 +2,7 @@
 // it is given back, and a Generate that runs out of memory is told, not
 // thrown. This program replaces the global operator new and delete, to look
 // into every block that our code gives back and to make large blocks fail.
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "export/password_file.h"
 #include "ui/password_list_model.h"

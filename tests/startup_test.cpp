@@ -2,7 +2,7 @@
 // may read its memory.
 #include "process/startup.h"
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <sodium.h>
 
@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+
+using namespace keswold::testing;
 
 TEST(ProcessStart, NoCoreFilesNoTracingAndLibsodiumReady) {
     const auto outcome = runInChild([] { return true; },

@@ -1,7 +1,7 @@
 // The file a save writes before it takes the target's place: another user
 // watching the folder must never open it, also where the file system has no
 // unnamed temporary files and it has a name while it is written.
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+
+using namespace keswold::testing;
 
 extern char** environ;
 

@@ -1,7 +1,9 @@
-// Runs a piece of a test in a forked child, so that it can drop root's rights
-// or limit file sizes without touching the test process. Only for programs
-// with no QCoreApplication: the child must not inherit Qt's threads.
+// Child processes for tests: a piece of a test run in a forked child, so that
+// it can drop root's rights or limit file sizes without touching the test
+// process, and a whole program run with its output collected.
 #pragma once
+
+#include "files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +11,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace keswold::testing {
+
 // Runs `body` in a child after `prepare`, and returns the text `body` returned;
 // nullopt when `prepare` failed, so the case cannot be set up on this machine.
+// Only for programs with no QCoreApplication: the child must not inherit Qt's
+// threads.
 inline std::optional<std::string> runInChild(const std::function<bool()>& prepare,
                                              const std::function<std::string()>& body) {
     int fds[2];
@@ -68,3 +76,49 @@ inline bool limitFileSize(rlim_t bytes) {
     const rlimit limit{bytes, bytes};
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
+
+struct ProgramRun {
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args`, standard input from /dev/null. A non-zero
+// `fileSizeLimit` makes every write beyond it fail, as a full disk would;
+// `stdoutPath` sends standard output to that file instead of collecting it.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                             rlim_t fileSizeLimit = 0, const char* stdoutPath = nullptr) {
+    char outPath[] = "/tmp/keswold-run-out.XXXXXX";
+    char errPath[] = "/tmp/keswold-run-err.XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    ProgramRun run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(stdoutPath ? open(stdoutPath, O_WRONLY) : outFd, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        if (fileSizeLimit != 0)
+            limitFileSize(fileSizeLimit);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    close(outFd);
+    close(errFd);
+    run.out = readWholeFile(outPath);
+    run.err = readWholeFile(errPath);
+    unlink(outPath);
+    unlink(errPath);
+    return run;
+}
+
+} // namespace keswold::testing
