@@ -5,6 +5,7 @@
 
 #include "text/numeric_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -6,6 +6,7 @@
 
 #include "text/numeric_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "text/numeric_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
