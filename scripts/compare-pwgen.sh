@@ -8,19 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
-for tool in hyperfine pwgen; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-scripts/install-deps.sh
+scripts/install-deps.sh hyperfine pwgen
 export KESWOLD_BUILD_DIR=${KESWOLD_BUILD_DIR:-build-release}
 CMAKE_BUILD_TYPE=Release scripts/build.sh -DKESWOLD_BUILD_TESTS=OFF -DKESWOLD_BUILD_BENCH=OFF
 

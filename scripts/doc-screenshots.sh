@@ -27,14 +27,16 @@ shoot() { # id x y width height output
     import -window root -crop "$4x$5+$2+$3" +repage "$6"
 }
 
-# Clicks Generate in the main window and shoots it. Positions are in the
-# window's pixels, `scale` screen pixels each.
+# Presses Generate in the main window and shoots it. The banner has the
+# focus at first; Shift+Tab goes back round past Save to Generate, as a click
+# would leave it focused.
 shoot_main() { # scale output
     local scale=$1
     read -r id x y w h < <(windows | sort -k4,4nr | head -1)
-    # Generate sits 120 pixels in and 373 below the menu bar, 145 x 25.
+    # The menu bar's height, in the window's pixels (the client area is 404 high).
     menu_h=$((h / scale - 404))
-    xdotool mousemove $((x + 192 * scale)) $((y + (menu_h + 385) * scale)) click 1
+    xdotool windowfocus --sync "$id"
+    xdotool key shift+Tab shift+Tab Return
     sleep 1
     xdotool mousemove $((x + w + 20)) $((y + 20))
     sleep 0.5

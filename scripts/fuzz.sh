@@ -17,17 +17,16 @@ scripts/install-deps.sh clang libclang-rt-dev
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] &&
-    targets=(read_number_fuzz text_form_fuzz round_int16_fuzz length_field_fuzz generate_fuzz)
 
 build_dir=build-fuzz
 # Debug keeps asserts on; -O1 keeps the targets quick.
 cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-O1" -DKESWOLD_BUILD_FUZZ=ON \
     -DKESWOLD_BUILD_TESTS=OFF -DKESWOLD_BUILD_BENCH=OFF >/dev/null
+# fuzz/CMakeLists.txt lists the targets.
+[ ${#targets[@]} -eq 0 ] && mapfile -t targets <"$build_dir/fuzz/targets.txt"
 cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
 
-export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, testing, packaging and
 # running need, skipping any that are already there. Extra package names given
-# as arguments are installed too (scripts/screenshot.sh asks for xvfb and
-# imagemagick).
+# as arguments are installed too (scripts/fuzz.sh asks for clang, for one).
 set -euo pipefail
 
 packages=(

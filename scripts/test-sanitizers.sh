@@ -7,11 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build_dir=${KESWOLD_ASAN_BUILD_DIR:-build-asan}
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 keeps the tests quick and the stacks readable; Debug keeps Qt's asserts on.
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="$sanitize -O1" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DKESWOLD_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_EXE_LINKER_FLAGS="" \
     -DKESWOLD_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
@@ -19,4 +17,4 @@ suppressions=$PWD/scripts/lsan-suppressions.txt
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-QT_QPA_PLATFORM=offscreen ctest --test-dir "${KESWOLD_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
+ctest --test-dir "${KESWOLD_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
