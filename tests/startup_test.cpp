@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +42,8 @@ TEST(ProcessStart, NoCoreFilesNoTracingAndLibsodiumReady) {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The owner of /proc/PID/status and the core size limit in /proc/PID/limits.
 struct SeenFromOutside {
     uid_t owner = 0;
@@ -67,7 +70,23 @@ SeenFromOutside lookAt(pid_t pid) {
 // Starts `argv` as an ordinary user and checks, while it runs, that the
 // kernel has given its /proc entries to root (it is not dumpable, so that
 // user cannot read them) and that it may leave no core file.
-void expectClosedToItsOwnUser(const std::vector<const char*>& argv) {
+void expectClosedToItsOwnUser(std::vector<const char*> argv) {
+    // The build may sit where an ordinary user cannot reach it (under /root,
+    // say), so that user runs a copy from a folder open to all.
+    char folder[] = "/tmp/keswold-run-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string copy = std::string(folder) + "/" + fs::path(argv[0]).filename().string();
+    std::error_code error;
+    fs::copy_file(argv[0], copy, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(chmod(folder, 0755), 0);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    argv[0] = copy.c_str();
+    struct RemoveCopy {
+        std::string folder;
+        ~RemoveCopy() { fs::remove_all(folder); }
+    } removeCopy{folder};
+
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
