@@ -40,6 +40,13 @@ void checkFreed(void* block) {
 
 } // namespace
 
+// These replace the program's own operator new and delete, which are malloc
+// and free underneath; newer GCC, seeing both inlined, takes the pair for a
+// mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     const std::size_t limit = failFrom;
     if (limit && size >= limit)
