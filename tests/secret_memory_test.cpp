@@ -55,6 +55,18 @@ void* operator new(std::size_t size) {
         return block;
     throw std::bad_alloc();
 }
+// Libraries that ask for memory without exceptions get it from the same
+// place, so that the deletes below free only what malloc gave.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    const std::size_t limit = failFrom;
+    if (limit && size >= limit)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    checkFreed(block);
+    std::free(block);
+}
 void operator delete(void* block) noexcept {
     checkFreed(block);
     std::free(block);
