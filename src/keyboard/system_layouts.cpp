@@ -48,14 +48,16 @@ SystemLayouts::SystemLayouts() {
 }
 
 SystemLayouts::~SystemLayouts() {
-    rxkb_context_unref(registry_);
-    xkb_context_unref(keymaps_);
+    if (registry_)
+        rxkb_context_unref(registry_);
+    if (keymaps_)
+        xkb_context_unref(keymaps_);
 }
 
-// The registry is what a desktop's layout chooser lists. Checking against it
-// first matters: some versions of libxkbcommon quietly fall back to a default
-// for a name they cannot find, and files such as "pc" or "level3" compile as
-// layouts although they are only parts of one.
+// The registry is what a desktop's layout chooser lists. A keymap that
+// compiles proves less: files such as "pc" or "level3" compile as if they
+// were layouts although they are only parts of one, and the answer must not
+// hang on how a given version of libxkbcommon treats a name it cannot find.
 std::string SystemLayouts::findUnknown(const std::vector<Layout>& layouts) const {
     for (const Layout& wanted : layouts) {
         bool nameKnown = false;
