@@ -19,6 +19,9 @@ if dpkg-query -W -f='${Status}' keswold 2>/dev/null | grep -q "install ok instal
 fi
 
 scripts/install-deps.sh
+# Dates in the package (and in the pictures compiled into the program) are the
+# source's, not the build's, so the same source gives the same package.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(scripts/source-date-epoch.sh)}
 scripts/build.sh
 rm -f "$build"/keswold_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
