@@ -62,7 +62,7 @@ echo "lintian: no errors or warnings"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
 installed=1
 
-id=org.dunmarrow.Keswold
+id=org.dunmarrow.keswold
 for file in /usr/bin/keswold /usr/bin/keswold-cli \
     /usr/share/man/man1/keswold.1.gz /usr/share/man/man1/keswold-cli.1.gz \
     /usr/share/doc/keswold/copyright \
@@ -73,6 +73,11 @@ for file in /usr/bin/keswold /usr/bin/keswold-cli \
     [ -f "$file" ] || fail "$file is missing after installing"
 done
 desktop-file-validate /usr/share/applications/$id.desktop
+# The software centres' check of the installed description, at its strictest:
+# not even a pedantic note.
+notes=$(appstreamcli validate --pedantic --no-net /usr/share/metainfo/$id.metainfo.xml 2>&1) &&
+    ! grep -q '^[EWIP]: ' <<< "$notes" || { echo "$notes" >&2; fail "appstreamcli finds fault with the installed metainfo"; }
+echo "appstreamcli validate --pedantic: $notes"
 (cd / && /usr/bin/keswold-cli --version && /usr/bin/keswold-cli -n 2 --digits >/dev/null) ||
     fail "the installed keswold-cli does not run"
 
