@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package twice from the same source, in two fresh folders
-# at different paths and one after the other (so at different times, with
-# files of different ages), and checks that the two .deb files are the same
-# byte for byte. Prints the package's sha256; on a difference, what differs.
+# at different paths, one after the other (so at different times, with files
+# of different ages) and under different umasks, and checks that the two .deb
+# files are the same byte for byte. Prints the package's sha256; on a
+# difference, what differs.
 # The source is the checkout's committed tree plus any uncommitted changes to
 # its files (new files count once committed), or the folder as it is when it
 # is not a git checkout.
@@ -44,7 +45,7 @@ start=$SECONDS
 build_in "$work/first"
 echo "First build: $((SECONDS - start)) s"
 start=$SECONDS
-build_in "$work/the-second-build"
+(umask 027 && build_in "$work/the-second-build")
 echo "Second build: $((SECONDS - start)) s"
 
 debs=("$work"/first/build/keswold_*.deb)
