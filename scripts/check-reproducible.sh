@@ -22,7 +22,9 @@ trap 'rm -rf "$work"' EXIT
 source_tar() {
     if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
         local tree
-        tree=$(git stash create)
+        # A commit of the uncommitted changes, made without touching the
+        # checkout; none when there are none.
+        tree=$(git -c user.name=check -c user.email=check@localhost stash create)
         git archive "${tree:-HEAD}"
     else
         tar -c --exclude='./build*' --exclude=./.git .
@@ -38,7 +40,9 @@ build_in() {
     cmake -S "$dir/source" -B "$dir/build" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
         -DKESWOLD_BUILD_TESTS=OFF -DKESWOLD_BUILD_BENCH=OFF >/dev/null
     cmake --build "$dir/build" -j"$(nproc)" >/dev/null
-    (cd "$dir/build" && cpack -G DEB >/dev/null)
+    # As scripts/package.sh (and dpkg-buildpackage) does: the modes of the
+    # package's own members follow the umask.
+    (cd "$dir/build" && umask 022 && cpack -G DEB >/dev/null)
 }
 
 start=$SECONDS

@@ -24,7 +24,9 @@ scripts/install-deps.sh
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(scripts/source-date-epoch.sh)}
 scripts/build.sh
 rm -f "$build"/keswold_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+# The modes of the package's own members (debian-binary, control and data)
+# follow the umask; Debian's builds use 022, and so does this one.
+(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
 debs=("$build"/keswold_*.deb)
 deb=$(realpath "${debs[0]}")
 echo "Built $deb"
