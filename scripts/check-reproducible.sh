@@ -37,7 +37,7 @@ build_in() {
     local dir=$1
     mkdir -p "$dir/source"
     source_tar | tar -x -m -C "$dir/source"
-    cmake -S "$dir/source" -B "$dir/build" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+    cmake -S "$dir/source" -B "$dir/build" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" \
         -DKESWOLD_BUILD_TESTS=OFF -DKESWOLD_BUILD_BENCH=OFF >/dev/null
     cmake --build "$dir/build" -j"$(nproc)" >/dev/null
     # As scripts/package.sh (and dpkg-buildpackage) does: the modes of the
