@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace keswold {
@@ -52,6 +53,11 @@ std::string_view pictureName(char16_t c) {
 // and digits that the abbreviations use.
 constexpr int kDotsWide = 3;
 constexpr int kDotsHigh = 5;
+// They are drawn seven dots high, the second and fourth rows twice: taller
+// letters read better at 96 dpi, where a dot is one pixel, and two rows of
+// them still fit in a line of the list's face.
+constexpr int kDrawnRows[] = {0, 1, 1, 2, 3, 3, 4};
+constexpr int kDrawnHigh = std::size(kDrawnRows);
 
 struct Letter {
     char letter;
@@ -79,12 +85,13 @@ std::uint16_t letterDots(char letter) {
 
 void drawLetter(QPainter& painter, QPointF topLeft, qreal dot, char letter, const QColor& color) {
     const std::uint16_t dots = letterDots(letter);
-    for (int row = 0; row < kDotsHigh; ++row) {
+    for (int drawn = 0; drawn < kDrawnHigh; ++drawn) {
+        const int row = kDrawnRows[drawn];
         for (int column = 0; column < kDotsWide; ++column) {
             const int bit = (kDotsHigh - 1 - row) * kDotsWide + (kDotsWide - 1 - column);
             if (dots & (1u << bit))
                 painter.fillRect(
-                    QRectF(topLeft.x() + column * dot, topLeft.y() + row * dot, dot, dot), color);
+                    QRectF(topLeft.x() + column * dot, topLeft.y() + drawn * dot, dot, dot), color);
         }
     }
 }
@@ -95,8 +102,7 @@ bool hasPicture(char16_t c) {
     return !pictureName(c).empty();
 }
 
-void drawPicture(QPainter& painter, QPointF baseline, qreal width, char16_t c,
-                 const QColor& color) {
+void drawPicture(QPainter& painter, const QRectF& cell, char16_t c, const QColor& color) {
     const std::string_view name = pictureName(c);
     if (name.empty())
         return;
@@ -104,17 +110,19 @@ void drawPicture(QPainter& painter, QPointF baseline, qreal width, char16_t c,
     // Two letters and a dot of space between them across; two rows of
     // letters and a dot between them down. A dot is a whole number of device
     // pixels, so the letters stay sharp at every scale, and as large as the
-    // cell allows with a pixel to spare.
+    // cell allows, with a pixel to spare across.
     constexpr int kWide = 2 * kDotsWide + 1;
-    constexpr int kHigh = 2 * kDotsHigh + 1;
+    constexpr int kHigh = 2 * kDrawnHigh + 1;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const qreal devicePixels = std::max(1.0, std::floor((width * ratio - 1) / kWide));
+    const qreal devicePixels =
+        std::max(1.0, std::min(std::floor((cell.width() * ratio - 1) / kWide),
+                               std::floor(cell.height() * ratio / kHigh)));
     const qreal dot = devicePixels / ratio;
     const auto snap = [ratio](qreal x) { return std::round(x * ratio) / ratio; };
-    const QPointF topLeft(snap(baseline.x() + (width - kWide * dot) / 2),
-                          snap(baseline.y() - kHigh * dot));
+    const QPointF topLeft(snap(cell.x() + (cell.width() - kWide * dot) / 2),
+                          snap(cell.y() + (cell.height() - kHigh * dot) / 2));
 
-    const QPointF step(kDotsWide + 1, kDotsHigh + 1);
+    const QPointF step(kDotsWide + 1, kDrawnHigh + 1);
     // Two letters run corner to corner; three or four fill the top row first.
     const QPointF places[4] = {{0, 0},
                                name.size() == 2 ? step : QPointF(step.x(), 0),

@@ -5,10 +5,9 @@
 // unassigned (which faces show as a space, a hyphen and one box for all).
 #pragma once
 
-#include <QPointF>
-
 class QColor;
 class QPainter;
+class QRectF;
 
 namespace keswold {
 
@@ -19,11 +18,11 @@ namespace keswold {
 // unassigned codes stand for.
 bool hasPicture(char16_t c);
 
-// Draws the picture of `c` (see hasPicture) in one character cell `width`
-// wide whose text baseline runs through `baseline`: the code's abbreviation
-// (NUL, ESC, DEL, NBSP, SHY) or, for an unassigned code, its two hex
-// digits, in small block letters, two on top and the rest below. It stands
-// on the baseline and keeps inside the cell.
-void drawPicture(QPainter& painter, QPointF baseline, qreal width, char16_t c, const QColor& color);
+// Draws the picture of `c` (see hasPicture) in its character cell, one
+// character wide and one line of the face high: the code's abbreviation
+// (NUL, ESC, DEL, NBSP, SHY) or, for an unassigned code, its two hex digits,
+// in small block letters, two on top and the rest below, centred in the cell
+// and inside it.
+void drawPicture(QPainter& painter, const QRectF& cell, char16_t c, const QColor& color);
 
 } // namespace keswold

@@ -97,7 +97,8 @@ void PasswordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             continue;
         }
         if (hasPicture(c)) {
-            drawPicture(*painter, QPointF(x, baseline), cell, c, color);
+            drawPicture(*painter, QRectF(x, baseline - metrics.ascent(), cell, metrics.height()), c,
+                        color);
         } else {
             const QString glyph(text[i]);
             painter->drawText(QPointF(x + (cell - metrics.horizontalAdvance(glyph)) / 2, baseline),
