@@ -93,6 +93,13 @@ TEST_F(ListTest, EveryCodeLeavesInkAndEachPictureItsOwn) {
         if (!isDrawn(a))
             continue;
         EXPECT_TRUE(rows[a] != rows['-']) << "code " << a << " looks like a hyphen";
+        // A picture reaching the row's edge would be cut off there.
+        const QImage& row = rows[a];
+        for (const int y : {0, row.height() - 1}) {
+            for (int x = 0; x < row.width(); ++x)
+                ASSERT_EQ(row.pixel(x, y), background(row))
+                    << "code " << a << " at " << x << "," << y;
+        }
         for (int b = a + 1; b <= 254; ++b) {
             if (isDrawn(b)) {
                 EXPECT_TRUE(rows[a] != rows[b]) << "codes " << a << " and " << b << " look alike";
