@@ -8,50 +8,100 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace keswold {
 namespace {
 
-// Uniform draws from the keystream, a byte at a time.
-class KeystreamBytes {
+// The keystream as 64-bit words.
+class KeystreamWords {
   public:
-    explicit KeystreamBytes(DrawSource& source) : source_(source) {}
+    explicit KeystreamWords(DrawSource& source) : source_(source) {}
 
-    unsigned char next() {
-        if (at_ == block_.size()) {
+    std::uint64_t next() {
+        if (block_.size() - at_ < sizeof(std::uint64_t)) {
             block_ = source_.nextBlock();
             at_ = 0;
         }
-        return block_[at_++];
-    }
-
-    // A whole number from 0 to n - 1 (n from 1 to 256), each equally likely:
-    // the bytes that would favour the low numbers are drawn again.
-    unsigned below(unsigned n) {
-        const unsigned limit = 256 - 256 % n;
-        for (;;) {
-            const unsigned byte = next();
-            if (byte < limit)
-                return byte % n;
-        }
+        // Little-endian on every processor, so a seed gives the same batch.
+        std::uint64_t word;
+        std::memcpy(&word, block_.data() + at_, sizeof word);
+        at_ += sizeof word;
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        return word;
     }
 
     // A real number in [0, 1) on a grid of 2^-53.
-    double unit() {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits = bits << 8 | next();
-        return static_cast<double>(bits >> 11) * 0x1p-53;
-    }
+    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
 
   private:
     DrawSource& source_;
     std::span<const unsigned char> block_;
     std::size_t at_ = 0;
+};
+
+__extension__ using Wide = unsigned __int128;
+
+// Whole numbers below given bounds b1..bm, as many from one keystream word x
+// as the product P of their bounds allows. x*b1 = d1*2^64 + x1, x1*b2 =
+// d2*2^64 + x2, ... makes d1..dm the digits, in the mixed radix b1..bm, of
+// floor(x*P / 2^64), and leaves xm = x*P mod 2^64. Lemire's rule, drawing x
+// again when xm < 2^64 mod P, makes floor(x*P / 2^64) uniform below P, so
+// the digits are uniform and independent. P is kept below 2^56, so a word is
+// drawn again less than once in 256.
+class BoundedDraws {
+  public:
+    // Splits the bounds into words.
+    void plan(const unsigned* bounds, std::size_t m) {
+        words_.clear();
+        for (std::size_t i = 0; i < m;) {
+            std::uint64_t product = 1;
+            std::uint32_t count = 0;
+            while (i + count < m && product <= kCap / bounds[i + count])
+                product *= bounds[i + count++];
+            words_.push_back({count, (0 - product) % product});
+            i += count;
+        }
+    }
+
+    // The digits for the bounds last planned.
+    void draw(KeystreamWords& words, const unsigned* bounds, unsigned* digits) const {
+        for (const Word& word : words_) {
+            std::uint64_t x;
+            do {
+                x = words.next();
+                for (std::uint32_t i = 0; i < word.count; ++i) {
+                    const Wide product = Wide{x} * bounds[i];
+                    digits[i] = static_cast<unsigned>(product >> 64);
+                    x = static_cast<std::uint64_t>(product);
+                }
+            } while (x < word.reject);
+            bounds += word.count;
+            digits += word.count;
+        }
+    }
+
+    // When the last plan fits one word, 2^64 mod its product.
+    std::optional<std::uint64_t> oneWord() const {
+        if (words_.size() != 1)
+            return std::nullopt;
+        return words_[0].reject;
+    }
+
+  private:
+    static constexpr std::uint64_t kCap = std::uint64_t{1} << 56;
+    struct Word {
+        std::uint32_t count;  // bounds drawn from this word
+        std::uint64_t reject; // 2^64 mod the product of their bounds
+    };
+    std::vector<Word> words_;
 };
 
 // The allowed codes of the keystream in order, as makeBatch() takes them.
@@ -159,16 +209,29 @@ class CompositionTable {
         }
     }
 
+    // Whether every password holds the same number of characters of each
+    // group, as under the tightest rules; draw() then needs no randomness.
+    bool fixed() const {
+        int left = static_cast<int>(rows_.empty() ? 0 : rows_[0].size()) - 1;
+        for (std::size_t j = 0; j + 1 < rows_.size(); ++j) {
+            const Row& row = rows_[j][static_cast<std::size_t>(left)];
+            if (row.cumulative.size() > 1)
+                return false;
+            left -= row.first;
+        }
+        return true;
+    }
+
     // Fills `counts` with how many characters of each group the next password
     // holds.
-    void draw(KeystreamBytes& bytes, int length, std::array<int, kClassCount>& counts) const {
+    void draw(KeystreamWords& words, int length, std::array<int, kClassCount>& counts) const {
         int left = length;
         const std::size_t last = rows_.size() - 1;
         for (std::size_t j = 0; j < last; ++j) {
             const Row& row = rows_[j][static_cast<std::size_t>(left)];
             std::size_t i = 0;
             if (row.cumulative.size() > 1) { // a single choice needs no draw
-                const double u = bytes.unit();
+                const double u = words.unit();
                 while (u >= row.cumulative[i])
                     ++i;
             }
@@ -186,47 +249,117 @@ class CompositionTable {
     std::vector<std::vector<Row>> rows_; // [group][places left]
 };
 
+// Each password: how many characters of each group it holds (drawn by their
+// exact share), then an arrangement of its places, every one equally likely,
+// and a code of each place's group, all as bounded numbers from keystream
+// words. The codes are put in a row group by group, then arranged.
 std::vector<std::string> byComposition(int count, int length, const PasswordSpace& space,
                                        DrawSource& source) {
     const auto& groups = space.groups();
     const CompositionTable table(space, length);
-    // For each group, the code a byte stands for, or -1 for the bytes drawn
-    // again so that each code of the group is equally likely.
-    std::vector<std::array<short, 256>> pick(groups.size());
-    for (std::size_t j = 0; j < groups.size(); ++j) {
-        const auto& codes = groups[j].codes;
-        const std::size_t limit = 256 - 256 % codes.size();
-        for (std::size_t byte = 0; byte < 256; ++byte)
-            pick[j][byte] = byte < limit ? codes[byte % codes.size()] : -1;
+    const auto size = static_cast<std::size_t>(length);
+    KeystreamWords words(source);
+
+    // The bounds: first the arrangement, then one code of each place's
+    // group. A short password's arrangement is one number below size!, which
+    // picks it from a table; a longer one's is a Fisher-Yates shuffle, place
+    // i (from the last down to the second) swapping with one below i + 1.
+    constexpr std::size_t kMax = PasswordSpace::kMaxLength;
+    constexpr std::size_t kTabled = 6; // 720 arrangements
+    std::array<unsigned, 2 * kMax> bounds;
+    std::array<unsigned, 2 * kMax> digits;
+    std::array<const unsigned char*, kMax> codesOf;               // each place's group's codes
+    std::vector<std::array<unsigned char, kTabled>> arrangements; // where each slot goes
+    std::size_t steps = 0;
+    if (size <= kTabled) {
+        unsigned ways = 1;
+        for (std::size_t n = 2; n <= size; ++n)
+            ways *= static_cast<unsigned>(n);
+        bounds[steps++] = ways;
+        for (unsigned way = 0; way < ways; ++way) {
+            std::array<unsigned char, kTabled> order{0, 1, 2, 3, 4, 5};
+            unsigned rest = way;
+            for (std::size_t i = size - 1; i > 0; --i) {
+                std::swap(order[i], order[rest % (i + 1)]);
+                rest /= static_cast<unsigned>(i + 1);
+            }
+            std::array<unsigned char, kTabled> place{};
+            for (std::size_t i = 0; i < size; ++i)
+                place[order[i]] = static_cast<unsigned char>(i);
+            arrangements.push_back(place);
+        }
+    } else {
+        for (std::size_t i = size - 1; i > 0; --i)
+            bounds[steps++] = static_cast<unsigned>(i + 1);
+    }
+    std::array<int, kClassCount> counts{};
+    BoundedDraws draws;
+    const auto planFor = [&] {
+        std::size_t slot = 0;
+        for (std::size_t j = 0; j < groups.size(); ++j)
+            for (int n = 0; n < counts[j]; ++n) {
+                codesOf[slot] = groups[j].codes.data();
+                bounds[steps + slot++] = static_cast<unsigned>(groups[j].codes.size());
+            }
+        draws.plan(bounds.data(), steps + size);
+    };
+    const bool fixed = table.fixed();
+    if (fixed) { // drawn once, with no randomness
+        table.draw(words, length, counts);
+        planFor();
     }
 
-    KeystreamBytes bytes(source);
+    // A run of passwords is made in full before any is copied into its
+    // string, so that no copy waits on bytes just written.
+    constexpr std::size_t kRun = 256;
+    std::vector<char> rows(kRun * size);
     std::vector<std::string> passwords;
     passwords.reserve(static_cast<std::size_t>(count));
-    std::array<unsigned char, PasswordSpace::kMaxLength> places;
-    std::array<int, kClassCount> counts{};
-    const auto size = static_cast<std::size_t>(length);
-    for (int p = 0; p < count; ++p) {
-        table.draw(bytes, length, counts);
-        // The places: the groups' labels in a row, then shuffled
-        // (Fisher-Yates), so every arrangement is equally likely.
-        std::size_t at = 0;
-        for (std::size_t j = 0; j < groups.size(); ++j)
-            for (int i = 0; i < counts[j]; ++i)
-                places[at++] = static_cast<unsigned char>(j);
-        for (std::size_t i = size - 1; i > 0; --i)
-            std::swap(places[i], places[bytes.below(static_cast<unsigned>(i + 1))]);
-        std::string& password = passwords.emplace_back(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) {
-            const auto& codeOf = pick[places[i]];
-            short code;
-            do
-                code = codeOf[bytes.next()];
-            while (code < 0);
-            password[i] = static_cast<char>(code);
+    for (auto left = static_cast<std::size_t>(count); left > 0;) {
+        const std::size_t run = std::min(left, kRun);
+        left -= run;
+        for (std::size_t p = 0; p < run; ++p) {
+            if (!fixed) {
+                table.draw(words, length, counts);
+                planFor();
+            }
+            char* row = rows.data() + p * size;
+            if (size > kTabled) {
+                draws.draw(words, bounds.data(), digits.data());
+                const unsigned* code = digits.data() + steps;
+                for (std::size_t slot = 0; slot < size; ++slot)
+                    row[slot] = static_cast<char>(codesOf[slot][code[slot]]);
+                for (std::size_t i = 0; i < steps; ++i)
+                    std::swap(row[size - 1 - i], row[digits[i]]);
+            } else if (const auto reject = draws.oneWord()) {
+                // BoundedDraws::draw() for one word, each number used as it
+                // comes: the tightest rules make short passwords, and this
+                // is where they spend their time.
+                std::uint64_t x;
+                do {
+                    x = words.next();
+                    Wide product = Wide{x} * bounds[0];
+                    const auto& place = arrangements[static_cast<std::size_t>(product >> 64)];
+                    x = static_cast<std::uint64_t>(product);
+                    for (std::size_t slot = 0; slot < size; ++slot) {
+                        product = Wide{x} * bounds[1 + slot];
+                        row[place[slot]] = static_cast<char>(
+                            codesOf[slot][static_cast<std::size_t>(product >> 64)]);
+                        x = static_cast<std::uint64_t>(product);
+                    }
+                } while (x < *reject);
+            } else {
+                draws.draw(words, bounds.data(), digits.data());
+                const auto& place = arrangements[digits[0]];
+                for (std::size_t slot = 0; slot < size; ++slot)
+                    row[place[slot]] = static_cast<char>(codesOf[slot][digits[1 + slot]]);
+            }
         }
+        for (std::size_t p = 0; p < run; ++p)
+            passwords.emplace_back(rows.data() + p * size, size);
     }
-    sodium_memzero(places.data(), places.size());
+    sodium_memzero(rows.data(), rows.size());
+    sodium_memzero(digits.data(), sizeof digits);
     return passwords;
 }
 
