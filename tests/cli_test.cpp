@@ -116,6 +116,50 @@ TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
     }
 }
 
+TEST_F(CliTest, GnuFormsOfTheOptionsGiveTheSameBatch) {
+    const ProgramRun plain = runCli({"--seed", "7", "-n", "3", "-l", "5", "--digits"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(plain.out.size(), 3u * 6);
+    const Args forms[] = {
+        {"--se", "7", "--cou", "3", "--len=5", "--dig"},
+        {"-n3", "-l5", "--seed=7", "--digits", "--"},
+        {"--digits", "-l", "5", "-n3", "--seed", "7", "-o", "-"},
+        {"--digits", "-n", "9", "--count=3", "-l5", "--seed", "7", "--output=-"},
+    };
+    for (const Args& args : forms) {
+        const ProgramRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, plain.out) << args[0] << " " << args[1];
+    }
+    EXPECT_FALSE(fs::exists("-")) << "-o - is standard output, not a file named -";
+
+    // A value that begins with '-' is taken as the value it follows.
+    const ProgramRun negative = runCli({"--seed", "-5", "-n", "2"});
+    EXPECT_EQ(negative.status, 0) << negative.err;
+    EXPECT_EQ(negative.out, runCli({"--seed=-5", "-n", "2"}).out);
+    EXPECT_EQ(negative.err, "") << "-5 is read as -5";
+}
+
+TEST_F(CliTest, NamesFromStandardInput) {
+    const std::string names = writeFile("names.txt", "alice\nbob\n");
+    const Args args{"--names", "-", "--format", "chpasswd", "--seed", "3"};
+    Args fromFile = args;
+    fromFile[1] = names;
+    const ProgramRun expected = runCli(fromFile);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    // As a user's shell runs it, with the file on standard input.
+    Args shell{"-c", "exec \"$0\" \"$@\" < " + names, KESWOLD_CLI};
+    shell.insert(shell.end(), args.begin(), args.end());
+    const ProgramRun piped = runProgram("/bin/sh", shell);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, expected.out);
+
+    const ProgramRun none = runCli(args); // standard input is /dev/null
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "keswold-cli: -: no names in the file\n");
+}
+
 TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
     // Enough passwords of every code that commas, quotes, CR, LF, NUL and the
     // other control codes all occur.
@@ -215,11 +259,20 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
     } cases[] = {
         {{"--bogus"}, 2, "--bogus is not an option"},
         {{"-x"}, 2, "-x is not an option"},
-        {{"-hv"}, 2, "-hv is not an option"},
+        {{"-hv"}, 2, "-v is not an option"},
+        {{"-\xc3\xa9"}, 2, "'-\xc3\xa9' is not an option"},
+        {{"--bogus=3"}, 2, "--bogus is not an option"},
         {{"stray"}, 2, "'stray' is not an option"},
+        {{"--", "-n3"}, 2, "'-n3' is not an option"},
         {{"--count"}, 2, "--count needs a value"},
+        {{"-l"}, 2, "-l needs a value"},
+        {{"--e"}, 2, "--e is ambiguous (--extended, --eol or --entropy)"},
+        {{"--l=5"}, 2, "--l is ambiguous (--length or --lower)"},
         {{"--upper=yes"}, 2, "--upper takes no value"},
+        {{"--up=yes"}, 2, "--upper takes no value"},
+        {{"--cou", "0"}, 2, "--count wants a whole number from 1 to 32767, not '0'"},
         {{"-n", "0"}, 2, "-n wants a whole number from 1 to 32767, not '0'"},
+        {{"-hn0"}, 2, "-n wants a whole number"},
         {{"--count", "32768"}, 2, "--count wants a whole number from 1 to 32767, not '32768'"},
         {{"--count=1.5"}, 2, "not '1.5'"},
         {{"--count", "+5"}, 2, "not '+5'"},
@@ -228,6 +281,9 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"-l", "100"}, 2, "-l wants a whole number from 1 to 99, not '100'"},
         {{"--length", "-3"}, 2, "not '-3'"},
         {{"--format", "xml"}, 2, "--format wants plain, csv, json or chpasswd, not 'xml'"},
+        {{"--form=chpass"}, 2, "--format wants plain, csv, json or chpasswd, not 'chpass'"},
+        {{"-o", ""}, 2, "-o wants a file name"},
+        {{"--names="}, 2, "--names wants a file name"},
         {{"--eol", "cr"}, 2, "--eol wants lf or crlf, not 'cr'"},
         {{"--seed", longSeed}, 2, "--seed holds at most 80 characters"},
         {{"--format", "chpasswd"}, 2, "needs --names"},

@@ -6,6 +6,7 @@
 #include "cli/heap_reserve.h"
 #include "cli/names_file.h"
 #include "cli/output_format.h"
+#include "cli/usage_text.h"
 #include "files/replacing_file.h"
 #include "generator/generate.h"
 #include "generator/wipe.h"
@@ -123,12 +124,8 @@ int runCli(int argc, const char* const* argv) {
     const ParsedCommandLine line = parseCommandLine(argc, argv);
     if (!line.error.empty())
         return fail(kUsageError, line.error);
-    if (line.options.help) {
-        std::fputs(helpText(), stdout);
-        return std::fflush(stdout) == 0 ? kDone : kFileError;
-    }
-    if (line.options.version) {
-        std::printf("keswold-cli %s\n", KESWOLD_VERSION);
+    if (line.options.help || line.options.version) {
+        std::fputs((line.options.help ? helpText() : versionText()).c_str(), stdout);
         return std::fflush(stdout) == 0 ? kDone : kFileError;
     }
     try {
