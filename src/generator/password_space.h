@@ -44,6 +44,8 @@ class PasswordSpace {
     const AllowedCodes& allowed() const { return allowed_; }
     int allowedCount() const;
     bool hasRule() const { return hasRule_; }
+    // The fewest characters a password can have: the sum of the minimums.
+    int minimumLength() const { return minimumLength_; }
 
     // The number of passwords of `length` characters (0 to kMaxLength) that
     // the options allow, and the same from the groups `first` onwards only;
