@@ -38,12 +38,10 @@ std::vector<std::string> mainBlockKeys() {
 }
 
 std::optional<unsigned char> printableWindows1252(char32_t character) {
-    for (int code = 0; code < 256; ++code) {
-        const auto byte = static_cast<unsigned char>(code);
-        if (isAssignedInWindows1252(byte) && unicodeOfWindows1252(byte) == character)
-            return code < 32 || code == 127 ? std::nullopt : std::optional(byte);
-    }
-    return std::nullopt;
+    const std::optional<unsigned char> code = windows1252OfUnicode(character);
+    if (!code || *code < 32 || *code == 127 || !isAssignedInWindows1252(*code))
+        return std::nullopt;
+    return code;
 }
 
 using Context = std::unique_ptr<xkb_context, decltype(&xkb_context_unref)>;

@@ -8,13 +8,12 @@
 namespace keswold::keyboard {
 namespace {
 
-// The printable Windows-1252 code of a Unicode character, if it has one.
-std::optional<unsigned char> windows1252Code(char32_t character) {
-    for (int code = 32; code < 256; ++code)
-        if (code != 127 && isAssignedInWindows1252(static_cast<unsigned char>(code)) &&
-            unicodeOfWindows1252(static_cast<unsigned char>(code)) == character)
-            return static_cast<unsigned char>(code);
-    return std::nullopt;
+// The Windows-1252 code of a character a key types; none for a control.
+std::optional<unsigned char> printableCode(char32_t character) {
+    const std::optional<unsigned char> code = windows1252OfUnicode(character);
+    if (!code || *code < 32 || *code == 127 || !isAssignedInWindows1252(*code))
+        return std::nullopt;
+    return code;
 }
 
 struct KeyLevels {
@@ -57,7 +56,7 @@ std::optional<unsigned char> codeAt(xkb_keymap* keymap, xkb_keycode_t key,
     if (xkb_keymap_key_get_syms_by_level(keymap, key, 0, *level, &symbols) != 1)
         return std::nullopt;
     const char32_t character = xkb_keysym_to_utf32(symbols[0]);
-    return character == 0 ? std::nullopt : windows1252Code(character);
+    return character == 0 ? std::nullopt : printableCode(character);
 }
 
 } // namespace
