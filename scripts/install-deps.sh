@@ -11,6 +11,7 @@ packages=(
     fonts-ocr-a fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file lintian
     python3
+    bash-completion zsh fish
     "$@"
 )
 
