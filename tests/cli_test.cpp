@@ -459,5 +459,9 @@ TEST_F(CliTest, HelpAndVersion) {
 
     const ProgramRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "keswold-cli " KESWOLD_VERSION "\n");
+    EXPECT_EQ(version.out, "keswold-cli (Keswold) " KESWOLD_VERSION "\n"
+                           "Copyright (C) 2026 Dunmarrow\n"
+                           "No licence has been chosen for Keswold yet, so this package grants "
+                           "none.\n");
+    EXPECT_EQ(runCli({"--vers"}).out, version.out);
 }
