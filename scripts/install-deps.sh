@@ -18,6 +18,7 @@ else
         libgtest-dev libbenchmark-dev
         desktop-file-utils appstream dpkg-dev file lintian
         python3
+        bash-completion zsh fish
     )
 fi
 packages+=("$@")

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 using namespace keswold;
 using namespace keswold::testing;
@@ -23,6 +27,50 @@ using Args = std::vector<std::string>;
 
 ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdoutPath = nullptr) {
     return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
+}
+
+// Runs keswold-cli with its standard output on a pseudo-terminal, as in a
+// terminal window; `out` is what reached the terminal. The terminal is raw,
+// so the bytes arrive as written.
+ProgramRun runOnTerminal(const Args& args) {
+    int terminal = -1;
+    int program = -1;
+    ProgramRun run;
+    if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    termios raw;
+    tcgetattr(program, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(program, TCSANOW, &raw);
+    char errPath[] = "/tmp/keswold-tty-err.XXXXXX";
+    const int errFd = mkstemp(errPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(program, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(KESWOLD_CLI)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(KESWOLD_CLI, argv.data());
+        _exit(127);
+    }
+    close(program);
+    // Read until the program's side is closed: Linux then says EIO.
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        run.out.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    close(errFd);
+    run.err = readWholeFile(errPath);
+    unlink(errPath);
+    return run;
 }
 
 std::vector<std::string> coreBatch(const GenerateOptions& options) {
@@ -584,6 +632,49 @@ TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {
         ASSERT_TRUE(c == '\n' || (c >= 33 && c <= 64)) << int(c);
 }
 
+TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
+    const std::string refusal =
+        "keswold-cli: the batch holds control codes a terminal would act on; to get them, write "
+        "to a file (-o FILE) or a pipe, or use --format json\n";
+    // Enough characters that every code of the classes occurs.
+    const Args big{"--seed", "1", "-n", "300", "-l", "99"};
+    const struct {
+        Args args;
+        bool refused;
+    } cases[] = {
+        {{"--all"}, true},
+        {{"--all", "--format", "csv", "-o", "-"}, true},
+        {{"--extended", "--utf8"}, true}, // 0x81 and the like become C1 controls
+        {{"--all", "--format", "json"}, false},
+        {{"--extended"}, false}, // raw bytes 128 to 254: not controls to a UTF-8 terminal
+        {{"--symbols", "--digits", "--eol", "crlf"}, false},
+    };
+    for (const auto& c : cases) {
+        Args args = big;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runOnTerminal(args);
+        const std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        if (c.refused) {
+            EXPECT_EQ(run.status, 2) << shown;
+            EXPECT_EQ(run.err, refusal) << shown;
+            EXPECT_EQ(run.out, "") << shown;
+            const ProgramRun piped = runCli(args);
+            EXPECT_EQ(piped.status, 0) << shown;
+            EXPECT_TRUE(piped.out.find('\x0e') != std::string::npos ||
+                        piped.out.find("\xc2\x81") != std::string::npos)
+                << "a pipe gets them: " << shown;
+        } else {
+            EXPECT_EQ(run.status, 0) << shown << run.err;
+            EXPECT_EQ(run.out, runCli(args).out) << shown;
+        }
+    }
+    // A file is written whatever standard output is.
+    const ProgramRun toFile = runOnTerminal({"--seed", "1", "--all", "-o", path("all")});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(readWholeFile(path("all")).size(), 10u * 12);
+}
+
 TEST_F(CliTest, HelpAndVersion) {
     const ProgramRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -595,5 +686,9 @@ TEST_F(CliTest, HelpAndVersion) {
 
     const ProgramRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "keswold-cli " KESWOLD_VERSION "\n");
+    EXPECT_EQ(version.out, "keswold-cli (Keswold) " KESWOLD_VERSION "\n"
+                           "Copyright (C) 2026 Dunmarrow\n"
+                           "No licence has been chosen for Keswold yet, so this package grants "
+                           "none.\n");
+    EXPECT_EQ(runCli({"--vers"}).out, version.out);
 }

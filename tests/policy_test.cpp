@@ -443,8 +443,9 @@ TEST(PolicyBatch, EveryAllowedPasswordIsEquallyLikely) {
 TEST(PolicyBatch, LooseRulesAreDrawnByRejectionTightOnesByComposition) {
     const PasswordSpace loose({.upper = true, .lower = true, .numeric = true}, false,
                               {.eachClass = true});
-    EXPECT_EQ(drawMethodFor(loose, 16), PolicyDrawMethod::Rejection);
-    EXPECT_EQ(drawMethodFor(loose, 4), PolicyDrawMethod::Composition);
+    EXPECT_EQ(drawMethodFor(loose, 16), PolicyDrawMethod::Rejection);  // 94 % pass
+    EXPECT_EQ(drawMethodFor(loose, 4), PolicyDrawMethod::Rejection);   // 31 %
+    EXPECT_EQ(drawMethodFor(loose, 3), PolicyDrawMethod::Composition); // 17 %
     EXPECT_EQ(drawMethodFor(PasswordSpace(kEveryClass, false, {.eachClass = true}), 5),
               PolicyDrawMethod::Composition);
 }

@@ -7,6 +7,7 @@
 #include "cli/names_file.h"
 #include "cli/output_format.h"
 #include "cli/policy_length.h"
+#include "cli/terminal_guard.h"
 #include "cli/usage_text.h"
 #include "files/replacing_file.h"
 #include "generator/generate.h"
@@ -119,12 +120,16 @@ int run(CliOptions options) {
         return fail(kUsageError, "the options give no batch");
 
     const WipeOnExit wipe(batch->passwords);
+    const OutputStyle style{.format = options.format, .crlf = options.crlf, .utf8 = options.utf8};
     const auto write = [&](const BufferedOutput::Destination& destination) {
         BufferedOutput out(destination);
-        formatBatch(batch->passwords, names.names,
-                    {.format = options.format, .crlf = options.crlf, .utf8 = options.utf8}, out);
+        formatBatch(batch->passwords, names.names, style, out);
         return out.finish();
     };
+    if (options.outputPath.empty() && isatty(STDOUT_FILENO) &&
+        holdsTerminalControls(batch->passwords, style))
+        return fail(kUsageError, "the batch holds control codes a terminal would act on; to get "
+                                 "them, write to a file (-o FILE) or a pipe, or use --format json");
     if (options.outputPath.empty()) {
         const std::string failure = write([](std::string_view bytes) {
             const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());

@@ -77,7 +77,8 @@ std::string helpText() {
 }
 
 std::string versionText() {
-    return "keswold-cli " KESWOLD_VERSION "\n";
+    return "keswold-cli (Keswold) " KESWOLD_VERSION "\nCopyright (C) " KESWOLD_COPYRIGHT
+           "\n" KESWOLD_LICENCE "\n";
 }
 
 } // namespace keswold::cli

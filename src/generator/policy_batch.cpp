@@ -367,10 +367,12 @@ std::vector<std::string> byComposition(int count, int length, const PasswordSpac
 
 PolicyDrawMethod drawMethodFor(const PasswordSpace& space, int length) {
     // The share of passwords over every allowed code that hold the rule.
+    // Measured on the largest batch, rejection is the quicker down to about
+    // a fifth (each-class batches of 8 to 99 characters).
     const long double share =
-        space.count(length) /
-        std::pow(static_cast<long double>(space.allowedCount()), static_cast<long double>(length));
-    return share >= 0.5L ? PolicyDrawMethod::Rejection : PolicyDrawMethod::Composition;
+        space.count(length) / std::pow(static_cast<long double>(space.allowedCount()),
+                                       static_cast<long double>(length));
+    return share >= 0.2L ? PolicyDrawMethod::Rejection : PolicyDrawMethod::Composition;
 }
 
 std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSpace& space,

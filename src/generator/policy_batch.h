@@ -13,9 +13,9 @@ class DrawSource;
 
 // How a batch under a rule is drawn. Rejection draws whole passwords from
 // every allowed code and keeps those that hold the rule; it is chosen when at
-// least half of them do, and is then the quicker. Otherwise the counts of each
-// class are drawn by their exact share of the allowed passwords, then the
-// places of each class, then the characters.
+// least a fifth of them do, and is then the quicker. Otherwise the counts of
+// each class are drawn by their exact share of the allowed passwords, then
+// the arrangement of the classes' places, then the characters.
 enum class PolicyDrawMethod { Rejection, Composition };
 
 PolicyDrawMethod drawMethodFor(const PasswordSpace& space, int length);
