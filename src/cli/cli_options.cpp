@@ -146,9 +146,9 @@ constexpr OptionRow kOptions[] = {
     {.name = "typeable",
      .kind = ValueKind::Text,
      .valueName = "LAYOUTS",
-     .help = "only the characters that every listed XKB keyboard layout types on the same "
-             "keys with the same Shift state, for a boot prompt or console that may read the "
-             "keyboard as another layout: us,de or us,de(nodeadkeys),fr",
+     .help = "only the characters that every listed keyboard layout types on the same keys "
+             "with the same Shift state; for a boot prompt or console that may read the "
+             "keyboard as another layout. XKB names: us,de or us,de(nodeadkeys),fr",
      .apply = [](OptionSetting& s) { s.options.typeable = std::string(s.value); }},
     {.name = "bits",
      .kind = ValueKind::Text,
