@@ -5,11 +5,11 @@
 #include "keyboard/typeable_codes.h"
 #include "text/windows1252.h"
 
+#include "support/child_process.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -239,12 +239,12 @@ TEST(LayoutList, ReadsNamesAndVariants) {
 // A user's own XKB files and XKB_* variables change what libxkbcommon reads
 // by default; the codes must come from the system's data all the same.
 TEST(Typeable, UsersOwnLayoutFilesAndVariablesChangeNothing) {
-    const std::set<unsigned char> before = typeable("us,de");
+    const std::string before = shown(typeable("us,de"));
 
     char name[] = "/tmp/keswold-xkb-home.XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const fs::path home = name;
-    // A "us" whose a and q are swapped, where the default include path looks.
+    // A "us" whose a and q are swapped, where the default include paths look.
     for (const fs::path& dir : {home / ".xkb", home / ".config/xkb"}) {
         fs::create_directories(dir / "symbols");
         ASSERT_TRUE(keswold::testing::writeWholeFile((dir / "symbols/us").string(),
@@ -253,43 +253,30 @@ TEST(Typeable, UsersOwnLayoutFilesAndVariablesChangeNothing) {
                                                      "    key <AD01> { [ a, A ] };\n"
                                                      "};\n"));
     }
-    const char* names[] = {"HOME",
-                           "XDG_CONFIG_HOME",
-                           "XKB_DEFAULT_RULES",
-                           "XKB_DEFAULT_MODEL",
-                           "XKB_DEFAULT_LAYOUT",
-                           "XKB_DEFAULT_VARIANT",
-                           "XKB_DEFAULT_OPTIONS"};
-    std::map<std::string, std::optional<std::string>> saved;
-    for (const char* variable : names)
-        if (const char* value = std::getenv(variable))
-            saved[variable] = value;
-        else
-            saved[variable] = std::nullopt;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    setenv("XKB_DEFAULT_RULES", "base", 1);
-    setenv("XKB_DEFAULT_MODEL", "pc104", 1);
-    setenv("XKB_DEFAULT_LAYOUT", "fr", 1);
-    setenv("XKB_DEFAULT_VARIANT", "bepo", 1);
-    setenv("XKB_DEFAULT_OPTIONS", "ctrl:swapcaps", 1);
-
-    // The fixture bites: libxkbcommon's defaults read the user's "us".
-    const Context defaults(xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
-    xkb_context_set_log_level(defaults.get(), XKB_LOG_LEVEL_CRITICAL);
-    const Keymap users = compile(defaults.get(), "us", "");
-    ASSERT_TRUE(users);
-    EXPECT_TRUE(pressEveryKey(users.get())['q'].contains("AC01"));
-
-    const std::set<unsigned char> after = typeable("us,de");
-    // No unknown name falls back on the variables either.
-    EXPECT_EQ(typeableCodes("xx").error, "unknown keyboard layout 'xx'");
-
-    for (const auto& [variable, value] : saved)
-        if (value)
-            setenv(variable.c_str(), value->c_str(), 1);
-        else
-            unsetenv(variable.c_str());
+    // In a child, so that the variables stay out of the other tests. (The
+    // child also ends without a leak check: libxkbcommon 1.5's default
+    // include paths leak a little for each folder in which they miss a file.)
+    const auto after = keswold::testing::runInChild(
+        [&] {
+            return setenv("HOME", home.c_str(), 1) == 0 &&
+                   setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1) == 0 &&
+                   setenv("XKB_DEFAULT_RULES", "base", 1) == 0 &&
+                   setenv("XKB_DEFAULT_MODEL", "pc104", 1) == 0 &&
+                   setenv("XKB_DEFAULT_LAYOUT", "fr", 1) == 0 &&
+                   setenv("XKB_DEFAULT_VARIANT", "bepo", 1) == 0 &&
+                   setenv("XKB_DEFAULT_OPTIONS", "ctrl:swapcaps", 1) == 0;
+        },
+        [] {
+            // The fixture bites: libxkbcommon's defaults read the user's "us".
+            const Context defaults(xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+            xkb_context_set_log_level(defaults.get(), XKB_LOG_LEVEL_CRITICAL);
+            const Keymap users = compile(defaults.get(), "us", "");
+            if (!users || !pressEveryKey(users.get())['q'].contains("AC01"))
+                return std::string("the user's own \"us\" was not read");
+            // No unknown name falls back on the variables either.
+            const std::string unknown = typeableCodes("xx").error;
+            return shown(typeable("us,de")) + " / " + unknown;
+        });
     fs::remove_all(home);
-    EXPECT_EQ(shown(after), shown(before));
+    EXPECT_EQ(after, before + " / unknown keyboard layout 'xx'");
 }
