@@ -78,7 +78,8 @@ std::vector<std::string> coreBatch(const GenerateOptions& options) {
 
 GenerateOptions seeded(const char* seed, int count, int length, ClassChoice classes,
                        bool useAll = false) {
-    return {std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed};
+    return {
+        std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed, {}};
 }
 
 std::string joined(const std::vector<std::string>& lines, std::string_view end) {
@@ -208,6 +209,45 @@ TEST_F(CliTest, NamesFromStandardInput) {
     EXPECT_EQ(none.err, "keswold-cli: -: no names in the file\n");
 }
 
+TEST_F(CliTest, PolicyOptionsGiveTheCoresPolicyBatch) {
+    const auto withPolicy = [](const char* length, ClassChoice classes, Policy policy,
+                               bool useAll = false) {
+        GenerateOptions options = seeded("11", 40, 1, classes, useAll);
+        options.lengthText = length;
+        options.policy = policy;
+        return options;
+    };
+    Policy threeAndTwo;
+    threeAndTwo.minimums = {0, 0, 3, 2, 0};
+    Policy lettersLeft;
+    leaveOutLookalikes(lettersLeft.permitted);
+    for (const char code : std::string_view("xyz\x80"))
+        lettersLeft.permitted[static_cast<unsigned char>(code)] = false;
+    const struct {
+        Args args;
+        GenerateOptions core;
+    } cases[] = {
+        {{"--upper", "--digits", "--each-class", "-l", "4"},
+         withPolicy("4", {.upper = true, .numeric = true}, {.eachClass = true})},
+        // The minimums choose their classes.
+        {{"--min-digits", "3", "--min-symbols", "2", "-l", "8"},
+         withPolicy("8", {.numeric = true, .symbols = true}, threeAndTwo)},
+        {{"--lower", "--extended", "--no-lookalikes", "--exclude", "xy\u20ACz"},
+         withPolicy("10", {.lower = true, .extended = true}, lettersLeft)},
+        {{"--all", "--no-lookalikes", "--exclude", "xyz\u20AC", "-l", "30"},
+         withPolicy("30", {}, lettersLeft, true)},
+        {{"--digits", "--each-class", "--bits", "80"},
+         withPolicy("25", {.numeric = true}, {.eachClass = true})},
+    };
+    for (const auto& c : cases) {
+        Args args{"--seed", "11", "-n", "40"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, joined(coreBatch(c.core), "\n")) << c.args[0];
+    }
+}
+
 TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
     // Enough passwords of every code that commas, quotes, CR, LF, NUL and the
     // other control codes all occur.
@@ -314,7 +354,7 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--", "-n3"}, 2, "'-n3' is not an option"},
         {{"--count"}, 2, "--count needs a value"},
         {{"-l"}, 2, "-l needs a value"},
-        {{"--e"}, 2, "--e is ambiguous (--extended, --eol or --entropy)"},
+        {{"--e"}, 2, "--e is ambiguous (--extended, --each-class, --exclude, --eol or --entropy)"},
         {{"--l=5"}, 2, "--l is ambiguous (--length or --lower)"},
         {{"--upper=yes"}, 2, "--upper takes no value"},
         {{"--up=yes"}, 2, "--upper takes no value"},
@@ -334,6 +374,32 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--names="}, 2, "--names wants a file name"},
         {{"--eol", "cr"}, 2, "--eol wants lf or crlf, not 'cr'"},
         {{"--seed", longSeed}, 2, "--seed holds at most 80 characters"},
+        {{"--all", "--each-class"}, 2, "--each-class cannot go with --all: it has no classes"},
+        {{"--all", "--min-lower", "2"}, 2, "--min-lower cannot go with --all"},
+        {{"--upper", "--digits", "--each-class", "--exclude", "0123456789"},
+         2,
+         "no character of --digits is left, and --each-class needs one"},
+        {{"--min-symbols", "1", "--exclude", "!\"#$%&'()*+,-./:;<=>?@"},
+         2,
+         "no character of --symbols is left, and --min-symbols needs one"},
+        {{"--digits", "--exclude", "0123456789"}, 2, "no character is left to draw from"},
+        {{"-l", "5", "--min-upper", "3", "--min-lower", "3"},
+         2,
+         "the minimums add up to 6 characters, more than the length, 5"},
+        {{"--bits", "90", "--min-upper", "50", "--min-lower", "50"},
+         2,
+         "add up to 100 characters, more than the longest length, 99"},
+        {{"--bits", "70", "-l", "5"}, 2, "--bits cannot go with --length"},
+        {{"--digits", "--bits", "400"},
+         2,
+         "--bits 400 is out of reach: 99 characters give 328.8 bits"},
+        {{"--bits", "-3"}, 2, "--bits wants a number of bits, such as 80 or 72.5, not '-3'"},
+        {{"--bits", "1e999"}, 2, "--bits wants a number of bits"},
+        {{"--min-digits", "-1"}, 2, "--min-digits wants a whole number from 0 to 99, not '-1'"},
+        {{"--min-extended", "1.5"}, 2, "not '1.5'"},
+        {{"--min-upper", "100"}, 2, "not '100'"},
+        {{"--exclude", "x\u03A9"}, 2, "--exclude holds '\u03A9', which has no Windows-1252 code"},
+        {{"--exclude", "\xE9t\xE9"}, 2, "--exclude is not UTF-8 text"},
         {{"--format", "chpasswd"}, 2, "needs --names"},
         {{"--format", "chpasswd", "--names", names3, "--all"}, 2, "cannot go with --all"},
         {{"--format", "chpasswd", "--names", names3, "--eol", "crlf"}, 2, "--eol crlf"},
@@ -465,6 +531,14 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
          "of 32000\n"},
         {{"--entropy", "--all", "-n", "1"}, "from 255 codes: 79.9 bits"},
         {{"--entropy", "--extended", "-n", "1"}, "from 127 codes: 69.9 bits"},
+        // log2(36^4 - 26^4 - 10^4) = log2(1212640)
+        {{"--entropy", "-l", "4", "--upper", "--digits", "--each-class", "-n", "1"},
+         "4 characters from 36 codes: 20.2 bits"},
+        // 255 codes less 41 look-alikes
+        {{"--entropy", "--all", "--no-lookalikes", "-n", "1"}, "from 214 codes: 77.4 bits"},
+        // 24 digits give 79.7 bits, 25 give 83.0
+        {{"--entropy", "--digits", "--bits", "80", "-n", "1"},
+         "25 characters from 10 codes: 83.0 bits"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runCli(c.args);

@@ -1,7 +1,10 @@
 #include "cli/cli_options.h"
 
+#include "text/windows1252.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <getopt.h>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,42 @@ std::size_t fieldCharacters(std::string_view utf8) {
     return units;
 }
 
+// --min-upper and the like: at least N characters of the class; a minimum
+// above 0 chooses its class, as --upper does.
+void setMinimum(OptionSetting& s, CharClass c, bool ClassChoice::*flag) {
+    int least = 0;
+    if (!s.wholeNumber(0, 99, least))
+        return;
+    s.options.policy.minimums[static_cast<int>(c)] = least;
+    if (least > 0)
+        s.chooseClass(s.options.classes.*flag);
+}
+
+void leaveOut(OptionSetting& s) {
+    std::string codes;
+    std::string unmapped;
+    if (windows1252OfUtf8(s.value, codes, unmapped)) {
+        for (const char code : codes)
+            s.options.policy.permitted[static_cast<unsigned char>(code)] = false;
+    } else if (unmapped.size() == 1 && static_cast<unsigned char>(unmapped[0]) >= 0x80) {
+        s.fail("is not UTF-8 text", false);
+    } else {
+        s.fail("holds '" + unmapped + "', which has no Windows-1252 code", false);
+    }
+}
+
+void setBits(OptionSetting& s) {
+    double bits = 0;
+    const std::string_view value = s.value;
+    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), bits);
+    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
+        end != value.data() + value.size() || !std::isfinite(bits)) {
+        s.fail("wants a number of bits, such as 80 or 72.5");
+        return;
+    }
+    s.options.bits = bits;
+}
+
 // Every option of keswold-cli. getopt_long's table, --help and the shells'
 // completions are all written from these rows, so a new option is a row here
 // (in the place --help should show it) and a field of CliOptions.
@@ -43,7 +82,11 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "characters in each, 1 to 99 (default 10)",
-     .apply = [](OptionSetting& s) { s.wholeNumber(1, 99, s.options.length); }},
+     .apply =
+         [](OptionSetting& s) {
+             s.wholeNumber(1, 99, s.options.length);
+             s.options.lengthGiven = true;
+         }},
     {.name = "upper",
      .help = "the class A to Z",
      .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.upper); }},
@@ -62,6 +105,50 @@ constexpr OptionRow kOptions[] = {
     {.name = "all",
      .help = "every code 0 to 254, as \"Use All\"",
      .apply = [](OptionSetting& s) { s.options.useAll = true; }},
+    {.name = "each-class",
+     .help = "every chosen class at least once in every password",
+     .apply = [](OptionSetting& s) { s.options.policy.eachClass = true; }},
+    {.name = "min-upper",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N capitals, 0 to 99; above 0 it chooses the class, as --upper does",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Upper, &ClassChoice::upper); }},
+    {.name = "min-lower",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N small letters; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Lower, &ClassChoice::lower); }},
+    {.name = "min-digits",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N digits; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Numeric, &ClassChoice::numeric); }},
+    {.name = "min-symbols",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N symbols; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Symbols, &ClassChoice::symbols); }},
+    {.name = "min-extended",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N codes of 128 to 254; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended, &ClassChoice::extended); }},
+    {.name = "no-lookalikes",
+     .help = "leave out the characters people mix up: 0 1 2 5 6 8 B D G I O Q S Z l o ! ' \" , "
+             ". : ; and the 8-bit codes that look like a space, a hyphen or an ASCII mark",
+     .apply = [](OptionSetting& s) { leaveOutLookalikes(s.options.policy.permitted); }},
+    {.name = "exclude",
+     .kind = ValueKind::Text,
+     .valueName = "CHARS",
+     .help = "leave out each character of CHARS (text in the locale's UTF-8; € stands for "
+             "code 128, as the window shows it)",
+     .apply = leaveOut},
+    {.name = "bits",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "the length is the shortest that gives at least N bits (N may have a fraction) "
+             "under every other option; not with --length",
+     .apply = setBits},
     {.name = "seed",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
@@ -298,6 +385,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         s.error = stray(args[optind]);
 
     CliOptions& options = s.options;
+    if (s.error.empty() && options.bits && options.lengthGiven) {
+        s.shown = "--bits";
+        s.fail("cannot go with --length: it chooses the length", false);
+    }
     if (s.error.empty() && options.format == Format::Chpasswd) {
         s.shown = "--format chpasswd";
         if (options.namesPath.empty())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "generator/char_classes.h"
+#include "generator/policy.h"
 
 #include <optional>
 #include <span>
@@ -21,6 +22,9 @@ struct CliOptions {
     int length = 10;
     ClassChoice classes; // upper and lower unless a class option is given
     bool useAll = false;
+    bool lengthGiven = false;
+    Policy policy;              // minimums, every class, codes left out
+    std::optional<double> bits; // the length is the shortest giving this many
     std::optional<std::string> seed;
     std::string outputPath; // empty: standard output
     Format format = Format::Plain;
