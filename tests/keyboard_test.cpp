@@ -28,7 +28,7 @@ std::vector<std::string> mainBlockKeys() {
     std::vector<std::string> keys{"TLDE", "BKSL", "LSGT", "SPCE"};
     const auto row = [&](const char* prefix, int last) {
         for (int i = 1; i <= last; ++i)
-            keys.push_back(prefix + std::string(i < 10 ? "0" : "") + std::to_string(i));
+            keys.push_back(std::string(prefix).append(i < 10 ? "0" : "").append(std::to_string(i)));
     };
     row("AE", 12);
     row("AD", 12);
