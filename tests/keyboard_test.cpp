@@ -94,6 +94,8 @@ typedAlike(const std::vector<std::pair<const char*, const char*>>& layouts) {
             each.push_back(pressEveryKey(keymap.get()));
     }
     std::set<unsigned char> alike;
+    if (each.size() != layouts.size())
+        return alike;
     for (const auto& [code, keys] : each.front()) {
         bool same = true;
         for (const KeysOfCode& other : each)
