@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libsodium-dev
+    libxkbcommon-dev libxkbregistry-dev xkb-data
     fonts-ocr-a fonts-dejavu-core
 )
 if [ "${1:-}" = --run ]; then

@@ -143,6 +143,13 @@ constexpr OptionRow kOptions[] = {
      .help = "leave out each character of CHARS (text in the locale's UTF-8; € stands for "
              "code 128, as the window shows it)",
      .apply = leaveOut},
+    {.name = "typeable",
+     .kind = ValueKind::Text,
+     .valueName = "LAYOUTS",
+     .help = "only the characters that every listed keyboard layout types on the same keys "
+             "with the same Shift state; for a boot prompt or console that may read the "
+             "keyboard as another layout. XKB names: us,de or us,de(nodeadkeys),fr",
+     .apply = [](OptionSetting& s) { s.options.typeable = std::string(s.value); }},
     {.name = "bits",
      .kind = ValueKind::Text,
      .valueName = "N",
