@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace keswold::cli {
@@ -67,12 +69,22 @@ template <typename Write> std::string writeFile(const std::string& path, const W
     return failure;
 }
 
+// Whether the output would replace the names file, under whatever name.
+bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
+    struct stat info {};
+    return !outputPath.empty() && stat(outputPath.c_str(), &info) == 0 &&
+           info.st_dev == names.device && info.st_ino == names.inode;
+}
+
 int run(const CliOptions& options) {
     NamesRead names;
     if (!options.namesPath.empty()) {
         names = readNames(options.namesPath, options.format);
         if (names.status != kDone)
             return fail(names.status, names.error);
+        if (isNamesFile(options.outputPath, names))
+            return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
+                                         options.namesPath + ": it would be replaced");
     }
     int count = options.count;
     if (!names.names.empty()) {
@@ -133,6 +145,8 @@ int runCli(int argc, const char* const* argv) {
     }
     try {
         return run(line.options);
+    } catch (const std::bad_alloc&) {
+        return fail(kFileError, "not enough memory");
     } catch (const std::exception& error) {
         return fail(kFileError, error.what());
     }
