@@ -550,7 +550,7 @@ TEST_F(PasswordFileTest, AHeldDescriptorIsWrittenWhereItStands) {
 
     // A pipe, and descriptors that cannot be written.
     int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0); // a failed save must not leave the read waiting
     EXPECT_EQ(describe(SaveListToFile("/dev/fd/" + QString::number(ends[1]), {"xy"})), "saved");
     char buffer[16];
     EXPECT_EQ(read(ends[0], buffer, sizeof buffer), 4);
