@@ -73,7 +73,7 @@ std::string chpasswdFault(std::string_view name) {
 
 NamesRead readNames(const std::string& path, Format format) {
     std::string text;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return refused(kFileError, path + ": " + std::strerror(errno));
     struct stat info {};

@@ -25,14 +25,14 @@ struct NamesRead {
     ino_t inode = 0;
 };
 
-// Reads the names at `path`. A line may end in LF or CR LF, the last one
-// needs no line end, and a UTF-8 byte-order mark before the first is skipped.
-// Refused (status 2): no names, an empty line, a name longer than
-// kLongestName, more names than a batch holds (reading stops there), a name
-// that cannot stand in `format` (text that is not UTF-8 in json; in a
-// chpasswd line a ':', NUL, tab or CR, a blank before or after the name, or
-// a name given twice). A file that cannot be read gives status 1 and the
-// system's reason.
+// Reads the names at `path` ("-": standard input). A line may end in LF or
+// CR LF, the last one needs no line end, and a UTF-8 byte-order mark before
+// the first is skipped. Refused (status 2): no names, an empty line, a name
+// longer than kLongestName, more names than a batch holds (reading stops
+// there), a name that cannot stand in `format` (text that is not UTF-8 in
+// json; in a chpasswd line a ':', NUL, tab or CR, a blank before or after the
+// name, or a name given twice). A file that cannot be read gives status 1 and
+// the system's reason.
 NamesRead readNames(const std::string& path, Format format);
 
 } // namespace keswold::cli
