@@ -129,40 +129,43 @@ bool ReplacingFile::open() {
         return openFolder(folderOf(target_)) && createFile();
     }
 
+    const bool ready = openFound(found);
+    close(found);
+    return ready && (inPlace_ || createFile());
+}
+
+// `found` is what the target led to; a regular file is checked and read for
+// what it hands on, anything else written in place.
+bool ReplacingFile::openFound(int found) {
     struct stat info {};
-    if (fstat(found, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = errno;
-        close(found);
-        if (S_ISDIR(info.st_mode))
-            return fail(EISDIR);
-        return info.st_mode == 0 ? fail(error) : openInPlace();
-    }
+    if (fstat(found, &info) != 0)
+        return fail(errno);
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return openInPlace();
     std::string real = pathOf(found);
-    if (real.empty() && !isLink(target_))
+    if (real.empty() && isLink(target_))
+        return fail("Cannot tell where the link leads (/proc is not mounted)");
+    if (real.empty())
         real = target_;
     name_ = nameOf(real);
-    bool ready = !real.empty() && openFolder(folderOf(real));
-    if (ready) {
-        // Still the file that was found, under the name the rename replaces.
-        struct stat there {};
-        if (fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-            there.st_dev != info.st_dev || there.st_ino != info.st_ino)
-            ready = fail("The file was moved while it was being saved");
-    } else if (real.empty()) {
-        ready = fail("Cannot tell where the link leads (/proc is not mounted)");
-    }
+    if (!openFolder(folderOf(real)))
+        return false;
+    // Still the file that was found, under the name the rename replaces.
+    struct stat there {};
+    if (fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        there.st_dev != info.st_dev || there.st_ino != info.st_ino)
+        return fail("The file was moved while it was being saved");
     // Replacing needs only the folder's permission; a file its owner made
     // read-only is refused all the same, as writing to it would be.
-    if (ready && faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0)
-        ready =
-            fail("The existing file is not writable (" + std::string(std::strerror(errno)) + ")");
-    if (ready && info.st_nlink > 1)
-        ready = fail("The file has " + std::to_string(info.st_nlink - 1) +
-                     " other name(s) (hard links), which would keep the old contents");
-    if (ready && !kept_.read(found, info))
-        ready = fail(kept_.error());
-    close(found);
-    return ready && createFile();
+    if (faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail("The existing file is not writable (" + std::string(std::strerror(errno)) +
+                    ")");
+    if (info.st_nlink > 1)
+        return fail("The file has " + std::to_string(info.st_nlink - 1) +
+                    " other name(s) (hard links), which would keep the old contents");
+    return kept_.read(found, info) || fail(kept_.error());
 }
 
 bool ReplacingFile::openFolder(const std::string& folder) {

@@ -47,6 +47,7 @@ class ReplacingFile {
     bool fail(int error);
     bool fail(std::string reason);
     void discard();
+    bool openFound(int found);
     bool openHeld(int held);
     bool openInPlace();
     bool openFolder(const std::string& folder);
