@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -91,6 +92,9 @@ std::string joined(const std::vector<std::string>& lines, std::string_view end) 
     return text;
 }
 
+// The batch of `--seed 7 -n 3 --eol lf`.
+constexpr const char* kSeven = "xZpkUPWoBM\naHZJHXvZxp\nvHMgusznVb\n";
+
 std::string hexOf(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
@@ -113,6 +117,21 @@ class CliTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // Runs keswold-cli as the user `uid` (group the same, no others), through
+    // setpriv as an administrator would; a copy any user can reach, as the
+    // build may sit under /root.
+    ProgramRun runAs(uid_t uid, const Args& args) {
+        if (!fs::exists(path("keswold-cli"))) {
+            chmod(dir_.c_str(), 0755);
+            fs::copy_file(KESWOLD_CLI, path("keswold-cli"));
+            chmod(path("keswold-cli").c_str(), 0755);
+        }
+        const std::string id = std::to_string(uid);
+        Args line{"--reuid=" + id, "--regid=" + id, "--clear-groups", path("keswold-cli")};
+        line.insert(line.end(), args.begin(), args.end());
+        return runProgram("/usr/bin/setpriv", line);
+    }
 
     std::string writeFile(const std::string& name, std::string_view content) const {
         EXPECT_TRUE(writeWholeFile(path(name), content)) << name;
@@ -644,6 +663,7 @@ TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
     } cases[] = {
         {{"--all"}, true},
         {{"--all", "--format", "csv", "-o", "-"}, true},
+        {{"--all", "-o", "/dev/stdout"}, true}, // the terminal under another name
         {{"--extended", "--utf8"}, true}, // 0x81 and the like become C1 controls
         {{"--all", "--format", "json"}, false},
         {{"--extended"}, false}, // raw bytes 128 to 254: not controls to a UTF-8 terminal
@@ -691,4 +711,175 @@ TEST_F(CliTest, HelpAndVersion) {
                            "No licence has been chosen for Keswold yet, so this package grants "
                            "none.\n");
     EXPECT_EQ(runCli({"--vers"}).out, version.out);
+}
+
+// In a shared sticky folder such as /tmp another user plants a link to a
+// file of theirs that anyone may write. The system's rules for such links
+// apply as for a shell's `>`; wherever the passwords land, the other user
+// cannot read them.
+TEST_F(CliTest, ALinkPlantedInASharedFolderGivesItsOwnerNothing) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv, to play two users";
+    constexpr uid_t kOther = 4242, kVictim = 4243;
+    chmod(dir_.c_str(), 0755);
+    fs::create_directory(path("shared"));
+    chmod(path("shared").c_str(), 01777);
+    fs::create_directory(path("theirs"));
+    chmod(path("theirs").c_str(), 0777);
+    ASSERT_EQ(chown(path("theirs").c_str(), kOther, kOther), 0);
+    const std::string theirs = writeFile("theirs/x", "theirs\n");
+    chmod(theirs.c_str(), 0666);
+    ASSERT_EQ(chown(theirs.c_str(), kOther, kOther), 0);
+    fs::create_symlink(theirs, path("shared/pw.txt"));
+    ASSERT_EQ(lchown(path("shared/pw.txt").c_str(), kOther, kOther), 0);
+
+    const ProgramRun run =
+        runAs(kVictim, {"--seed", "7", "-n", "3", "--eol", "lf", "-o", path("shared/pw.txt")});
+    std::ifstream rule("/proc/sys/fs/protected_symlinks");
+    int protectedLinks = 0;
+    rule >> protectedLinks;
+    if (protectedLinks == 1) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+        EXPECT_EQ(readWholeFile(theirs), "theirs\n");
+    } else {
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;
+    }
+    for (const std::string& file : {path("shared/pw.txt"), theirs}) {
+        const ProgramRun seen = runProgram(
+            "/usr/bin/setpriv", {"--reuid=4242", "--regid=4242", "--clear-groups", "cat", file});
+        EXPECT_EQ(seen.out.find("xZpkUPWoBM"), std::string::npos)
+            << "the other user read the passwords in " << file;
+    }
+}
+
+// A folder the user may not write, holding a file the user may: the message
+// names the folder, which is what stands in the way.
+TEST_F(CliTest, ALockedFolderIsNamedInTheMessage) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv, to be an ordinary user";
+    fs::create_directory(path("locked"));
+    const std::string file = writeFile("locked/w", "old");
+    chmod(file.c_str(), 0666);
+    chmod(path("locked").c_str(), 0555);
+    const ProgramRun run = runAs(4243, {"-o", file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "keswold-cli: " + file +
+                           ": Permission denied (cannot make a file in the folder " +
+                           path("locked") + ")\n");
+    EXPECT_EQ(readWholeFile(file), "old");
+}
+
+// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are written
+// through the descriptor the shell handed over, where it stands: into a
+// pipe, or into a file after what is already there, which stays.
+TEST_F(CliTest, DescriptorNamesAreWrittenWhereTheyStand) {
+    const std::string seven = kSeven;
+    const struct {
+        const char* script; // $1 is keswold-cli, $2 the file
+        const char* before;
+        std::string after;
+    } cases[] = {
+        {R"({ echo header; "$1" --seed 7 -n 3 --eol lf -o /dev/stdout; echo footer; } > "$2")", "",
+         "header\n" + seven + "footer\n"},
+        {R"({ echo header; "$1" --seed 7 -n 3 --eol lf -o /dev/stdout; } >> "$2")", "old\n",
+         "old\nheader\n" + seven},
+        {R"("$1" --seed 7 -n 3 --eol lf -o /dev/stdout | cat > "$2")", "", seven},
+        {R"("$1" --seed 7 -n 3 --eol lf -o /dev/stderr 2> "$2")", "", seven},
+        {R"("$1" --seed 7 -n 3 --eol lf -o /dev/fd/3 3>> "$2")", "old\n", "old\n" + seven},
+        {R"("$1" --seed 7 -n 3 --eol lf -o /proc/self/fd/3 3> "$2")", "old\n", seven},
+        {R"("$1" --seed 7 -n 3 --eol lf -o >(cat > "$2"); wait $!)", "", seven},
+    };
+    const std::string file = path("out");
+    for (const auto& c : cases) {
+        writeFile("out", c.before);
+        const ProgramRun run = runProgram("/bin/bash", {"-c", c.script, "bash", KESWOLD_CLI, file});
+        EXPECT_EQ(run.status, 0) << c.script << ": " << run.err;
+        EXPECT_EQ(readWholeFile(file), c.after) << c.script;
+    }
+    const ProgramRun closed = runCli({"-o", "/dev/fd/9"});
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "keswold-cli: /dev/fd/9: Bad file descriptor\n");
+}
+
+// A names file that no batch can use, or names chpasswd would not match to
+// their accounts: status 2, the file and line named, nothing written.
+TEST_F(CliTest, NamesThatCannotBeUsedAreRefused) {
+    std::string huge;
+    while (huge.size() < 10000000)
+        huge += "someone\n";
+    const struct {
+        std::string names; // a path, or the text of a file
+        const char* format;
+        const char* message;
+    } cases[] = {
+        {"/dev/zero", "plain", "--names /dev/zero: more than a batch can use"},
+        {"/dev/urandom", "csv", "--names /dev/urandom: more than a batch can use"},
+        {huge, "plain", "more than a batch can use (32767 names of at most 256 bytes)"},
+        {std::string(257, 'a') + "\n", "csv", "line 1: a name longer than 256 bytes"},
+        {"alice\n bob\n", "chpasswd", "line 2: a blank before or after the name"},
+        {"alice \r\nbob\n", "chpasswd", "line 1: a blank before or after the name"},
+        {"alice\nb\tob\n", "chpasswd", "line 2: a tab in the name"},
+        {"alice\nbob\rcarol\n", "chpasswd", "line 2: a CR inside the line"},
+        {"alice\nbob\nalice\r\n", "chpasswd",
+         "line 3: the name is on line 1 too, and chpasswd would keep only the last"},
+    };
+    const std::string target = writeFile("target", "old content");
+    for (const auto& c : cases) {
+        const std::string names =
+            c.names.starts_with("/dev/") ? c.names : writeFile("names", c.names);
+        const ProgramRun run = runCli({"--names", names, "--format", c.format, "-o", target});
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(readWholeFile(target), "old content");
+    }
+
+    // A byte-order mark before the first name is no part of it.
+    const std::string marked = writeFile("marked", "\xEF\xBB\xBF"
+                                                   "alice\r\nbob\r\n");
+    const ProgramRun run = runCli({"--names", marked, "--format", "chpasswd", "--seed", "7"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("alice:", 0), 0u) << run.out;
+}
+
+// The output is the names file under whatever name: refused before anything
+// is written, so the names are not lost.
+TEST_F(CliTest, TheNamesFileIsNeverTheOutput) {
+    const std::string users = writeFile("users", "alice\nbob\n");
+    fs::create_symlink("users", path("link"));
+    fs::create_hard_link(users, path("hard"));
+    for (const std::string& output : {users, path("link"), path("hard")}) {
+        const ProgramRun run = runCli({"--names", users, "--format", "chpasswd", "-o", output});
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_EQ(run.err, "keswold-cli: the output " + output + " is the names file " + users +
+                               ": it would be replaced\n");
+        EXPECT_EQ(readWholeFile(users), "alice\nbob\n");
+    }
+}
+
+// Out of memory is said in words, with status 1. The memory is limited with
+// the shell's ulimit: first to what the program needs to start and make one
+// password, then just above that, where a full batch of long names cannot fit.
+TEST_F(CliTest, OutOfMemoryIsSaidInWords) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
+    std::string names;
+    for (int i = 0; i < 32767; ++i)
+        names += std::to_string(i) + std::string(240, 'n') + "\n";
+    const std::string file = writeFile("names", names);
+    const auto limited = [&](int kib, const Args& args) {
+        Args line{"-c", "ulimit -v " + std::to_string(kib) + "; exec \"$@\"", "sh", KESWOLD_CLI};
+        line.insert(line.end(), args.begin(), args.end());
+        return runProgram("/bin/sh", line);
+    };
+    int enough = 0;
+    for (int kib = 2048; kib <= 262144 && !enough; kib += 512)
+        if (limited(kib, {"-n", "1"}).status == 0)
+            enough = kib;
+    ASSERT_GT(enough, 0) << "the program never started under a limit";
+    const ProgramRun run = limited(enough + 2048, {"--names", file, "-l", "99"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "keswold-cli: not enough memory\n");
 }

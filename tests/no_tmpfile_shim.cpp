@@ -1,7 +1,9 @@
 // Loaded with LD_PRELOAD, makes this system look like a file system without
 // unnamed temporary files (NFS, SMB, some FUSE mounts): every open with
 // O_TMPFILE fails with EOPNOTSUPP. At exit it tells on standard error how
-// many it refused, so a test knows the program really asked.
+// many it refused, so a test knows the program really asked. With
+// KESWOLD_SLOW_WRITES=MS in the environment every write() first sleeps that
+// many milliseconds, so that a test can interrupt a save part-way.
 #ifdef _FORTIFY_SOURCE
 #undef _FORTIFY_SOURCE // its inline open() would stand in the way of ours
 #endif
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -63,6 +67,17 @@ KESWOLD_SHIM(openat, "openat", dir, int dir, )
 KESWOLD_SHIM(openat64, "openat64", dir, int dir, )
 
 // What fortified callers reach when they pass no mode.
+ssize_t write(int fd, const void* data, size_t size) {
+    static const char* slow = getenv("KESWOLD_SLOW_WRITES");
+    if (slow) {
+        const long ms = atol(slow);
+        const timespec pause{ms / 1000, (ms % 1000) * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    return real(fd, data, size);
+}
+
 int __open_2(const char* path, int flags) {
     return open(path, flags);
 }

@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace keswold;
@@ -34,6 +39,28 @@ void setMode(const QString& path, mode_t mode) {
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
+}
+
+// A POSIX access list as the system stores it in system.posix_acl_access:
+// owner rw, `reader` r, owning group rw, nobody else (as mode 0660).
+std::string accessList(uid_t reader) {
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2, none = 0xFFFFFFFF;
+    const Entry entries[] = {
+        {0x01, 6, none}, {0x02, 4, reader}, {0x04, 6, none}, {0x10, 6, none}, {0x20, 0, none}};
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+// The value of the extended attribute `name`, or "<none>".
+std::string attribute(const QString& path, const char* name) {
+    char value[1024];
+    const ssize_t n = getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(n));
 }
 
 std::string describe(const SaveResult& result) {
@@ -173,7 +200,7 @@ class SaveFaultTest : public PasswordFileTest {
         mode_t fileMode = 0;
         std::function<bool()> inChild;
         std::vector<std::string> passwords;
-        const char* reason = "";
+        std::string reason;
     };
 
     // Returns false if the child could not become what the fault needs.
@@ -268,7 +295,8 @@ TEST_F(SaveFaultTest, WhatAnOrdinaryUserMayNotWrite) {
          .fileMode = 0666,
          .inChild = unprivileged,
          .passwords = {"abc"},
-         .reason = "Permission denied"},
+         .reason = "Permission denied (cannot make a file in the folder " +
+                   QFile::encodeName(path("locked")).toStdString() + ")"},
     };
     for (const Fault& fault : faults) {
         if (!expectFaultKeepsOldFile(fault))
@@ -316,4 +344,223 @@ TEST_F(PasswordFileTest, APipeThatNobodyReadsIsRefusedAtOnce) {
     ASSERT_EQ(lstat(pipe.constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(namesIn(dir.path()), QStringList{"pipe"});
+}
+
+// Another user's file, or a file in a group the writer is not in, is not
+// handed on: the new file keeps the group where the writer may, and a mode
+// that gives nobody more than the writer chose; root keeps everything.
+TEST_F(PasswordFileTest, NoOneGainsAccessThroughTheReplacedFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to play other users";
+    constexpr uid_t kOwner = 4242, kWriter = 4243;
+    constexpr gid_t kShared = 4250, kForeign = 4299;
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        uid_t writer;
+        std::vector<gid_t> writersGroups;
+        bool accessList = false;
+        // What the file is afterwards; a refusal keeps it as it was.
+        bool saved = true;
+        uid_t newOwner = 0;
+        gid_t newGroup = 0;
+        mode_t newMode = 0;
+    } cases[] = {
+        {"another user's file, in a group the writer is not in",
+         kOwner,
+         kOwner,
+         0666,
+         kWriter,
+         {},
+         false,
+         true,
+         kWriter,
+         kWriter,
+         0600},
+        {"another user's file, in the writer's group",
+         kOwner,
+         kShared,
+         0664,
+         kWriter,
+         {kShared},
+         false,
+         true,
+         kWriter,
+         kShared,
+         0600},
+        {"the writer's file, in the writer's other group",
+         kWriter,
+         kShared,
+         0640,
+         kWriter,
+         {kShared},
+         false,
+         true,
+         kWriter,
+         kShared,
+         0640},
+        {"the writer's file, in a group the writer left",
+         kWriter,
+         kForeign,
+         0640,
+         kWriter,
+         {},
+         false,
+         true,
+         kWriter,
+         kWriter,
+         0600},
+        {"another user's file, replaced by root",
+         kOwner,
+         kShared,
+         0640,
+         0,
+         {},
+         false,
+         true,
+         kOwner,
+         kShared,
+         0640},
+        {"another user's file with an access list",
+         kOwner,
+         kShared,
+         0640,
+         kWriter,
+         {kShared},
+         true,
+         false},
+        {"the writer's file with an access list, in a group the writer left",
+         kWriter,
+         kForeign,
+         0640,
+         kWriter,
+         {},
+         true,
+         false},
+    };
+    // A folder anyone may write in, without the sticky bit, so that the
+    // rename is allowed and only the writer's rights decide.
+    const QString folder = path("open");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    setMode(folder, 0777);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("open/list.csv");
+        const QByteArray name = QFile::encodeName(file);
+        QFile::remove(file);
+        ASSERT_TRUE(writeWholeFile(file, "old\r\n"));
+        ASSERT_EQ(chown(name.constData(), c.owner, c.group), 0);
+        setMode(file, c.mode);
+        if (c.accessList) {
+            const std::string list = accessList(kOwner + 100);
+            ASSERT_EQ(
+                setxattr(name.constData(), "system.posix_acl_access", list.data(), list.size(), 0),
+                0)
+                << std::strerror(errno);
+        }
+        const std::optional<std::string> outcome = runInChild(
+            [&] { return c.writer == 0 || becomeUser(c.writer, c.writer, c.writersGroups); },
+            [&] { return describe(SaveListToFile(file, {"new"})); });
+        ASSERT_TRUE(outcome);
+        struct stat info {};
+        ASSERT_EQ(stat(name.constData(), &info), 0);
+        if (!c.saved) {
+            EXPECT_NE(outcome->find("access list"), std::string::npos) << *outcome;
+            EXPECT_EQ(readWholeFile(file), "old\r\n");
+            EXPECT_EQ(info.st_uid, c.owner);
+            continue;
+        }
+        EXPECT_EQ(*outcome, "saved");
+        EXPECT_EQ(readWholeFile(file), "new\r\n");
+        EXPECT_EQ(info.st_uid, c.newOwner);
+        EXPECT_EQ(info.st_gid, c.newGroup);
+        EXPECT_EQ(info.st_mode & 07777, c.newMode) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(namesIn(folder), QStringList{"list.csv"});
+    }
+}
+
+// The user's own access list and other extended attributes go over to the
+// new file whole.
+TEST_F(PasswordFileTest, AccessListAndAttributesAreKept) {
+    const QString file = path("list.csv");
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_TRUE(writeWholeFile(file, "old\r\n"));
+    const std::string list = accessList(getuid() + 1);
+    if (setxattr(name.constData(), "user.origin", "typed by hand", 13, 0) != 0 ||
+        setxattr(name.constData(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no attributes or access lists: "
+                     << std::strerror(errno);
+    const std::string before = attribute(file, "system.posix_acl_access");
+
+    EXPECT_EQ(describe(SaveListToFile(file, {"new"})), "saved");
+    EXPECT_EQ(readWholeFile(file), "new\r\n");
+    EXPECT_EQ(attribute(file, "user.origin"), "typed by hand");
+    EXPECT_EQ(attribute(file, "system.posix_acl_access"), before);
+    EXPECT_EQ(modeOf(file), 0660u);
+}
+
+// Replacing one name of a file with two would leave the other name with the
+// old passwords: refused, and both stay as they were.
+TEST_F(PasswordFileTest, AFileWithAnotherNameIsRefused) {
+    ASSERT_TRUE(writeWholeFile(path("list.csv"), "old\r\n"));
+    ASSERT_EQ(link(QFile::encodeName(path("list.csv")).constData(),
+                   QFile::encodeName(path("other-name.csv")).constData()),
+              0);
+    const std::string outcome = describe(SaveListToFile(path("list.csv"), {"new"}));
+    EXPECT_NE(outcome.find("failed: The file has 1 other name(s) (hard links)"), std::string::npos)
+        << outcome;
+    EXPECT_EQ(readWholeFile(path("list.csv")), "old\r\n");
+    EXPECT_EQ(readWholeFile(path("other-name.csv")), "old\r\n");
+    EXPECT_EQ(namesIn(dir.path()), (QStringList{"list.csv", "other-name.csv"}));
+}
+
+// /dev/fd/N and /proc/self/fd/N name a descriptor already open: the list is
+// written through it where it stands, and the file is not replaced.
+TEST_F(PasswordFileTest, AHeldDescriptorIsWrittenWhereItStands) {
+    const QString file = path("list.csv");
+    const QByteArray name = QFile::encodeName(file);
+    const struct {
+        const char* what;
+        const char* folder;
+        int flags;
+    } cases[] = {
+        {"opened to append", "/dev/fd/", O_WRONLY | O_APPEND},
+        {"opened to write from its start", "/proc/self/fd/", O_WRONLY | O_TRUNC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeWholeFile(file, "old\n"));
+        struct stat before {};
+        ASSERT_EQ(stat(name.constData(), &before), 0);
+        const int fd = open(name.constData(), c.flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "head\n", 5), 5);
+        const QString held = c.folder + QString::number(fd);
+        EXPECT_EQ(describe(SaveListToFile(held, {"ab", "c"})), "saved");
+        EXPECT_EQ(write(fd, "foot\n", 5), 5) << "the descriptor is still open";
+        close(fd);
+        const std::string old = (c.flags & O_APPEND) ? "old\n" : "";
+        EXPECT_EQ(readWholeFile(file), old + "head\nab\r\nc\r\nfoot\n");
+        struct stat after {};
+        ASSERT_EQ(stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    }
+
+    // A pipe, and descriptors that cannot be written.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0); // a failed save must not leave the read waiting
+    EXPECT_EQ(describe(SaveListToFile("/dev/fd/" + QString::number(ends[1]), {"xy"})), "saved");
+    char buffer[16];
+    EXPECT_EQ(read(ends[0], buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer, 4), "xy\r\n");
+    EXPECT_EQ(describe(SaveListToFile("/dev/fd/" + QString::number(ends[0]), {"xy"})),
+              "failed: Bad file descriptor")
+        << "read end";
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(describe(SaveListToFile("/dev/fd/" + QString::number(ends[1]), {"xy"})),
+              "failed: Bad file descriptor")
+        << "closed";
 }

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <utility>
 
+#include <unistd.h>
+
 using keswold::testing::readWholeFile;
 using keswold::testing::writeWholeFile;
 
@@ -225,12 +227,20 @@ TEST_F(SaveTest, EmptyListEmptiesTheFile) {
 
 TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
     ASSERT_TRUE(writeWholeFile(dir.filePath("plain"), "not a folder"));
+    // A file with a second name: replacing one would leave the other behind.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("linked"));
+    ASSERT_TRUE(writeWholeFile(dir.filePath("linked/list.csv"), "old"));
+    ASSERT_TRUE(QFile::link(dir.filePath("linked/list.csv"), dir.filePath("linked/soft")));
+    ASSERT_EQ(link(QFile::encodeName(dir.filePath("linked/list.csv")).constData(),
+                   QFile::encodeName(dir.filePath("linked/hard")).constData()),
+              0);
     const struct {
         QString file;
         const char* reason;
     } faults[] = {
         {dir.filePath("missing/list.csv"), "No such file or directory"},
         {dir.filePath("plain/list.csv"), "Not a directory"},
+        {dir.filePath("linked/soft"), "other name(s) (hard links)"},
     };
     click("cmdGenerate");
     const std::string state = windowState();
@@ -243,10 +253,14 @@ TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
         EXPECT_TRUE(seen.message.contains(fault.reason)) << seen.message.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(readWholeFile(dir.filePath("plain")), "not a folder");
+        EXPECT_EQ(readWholeFile(dir.filePath("linked/hard")), "old");
         EXPECT_EQ(windowState(), state);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"plain"});
+              (QStringList{"linked", "plain"}));
+    EXPECT_EQ(QDir(dir.filePath("linked"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"hard", "list.csv", "soft"}));
 }
 
 TEST_F(SaveTest, EnterOnTheFocusedSaveOpensTheDialog) {

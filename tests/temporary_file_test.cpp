@@ -1,6 +1,7 @@
 // The file a save writes before it takes the target's place: another user
 // watching the folder must never open it, also where the file system has no
-// unnamed temporary files and it has a name while it is written.
+// unnamed temporary files and it has a name while it is written; an
+// interrupted save leaves none behind; a save lasts once it is told done.
 #include "support/child_process.h"
 
 #include <QDir>
@@ -9,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -118,51 +122,107 @@ struct Probe {
     std::string errors;
 };
 
+// A program started with `preload` in LD_PRELOAD and `extraEnv` added, its
+// standard error on a pipe; SIGINT, SIGTERM and SIGHUP at their defaults,
+// whatever the test inherited.
+class Started {
+  public:
+    Started(const std::vector<std::string>& args, const std::vector<std::string>& preload,
+            const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
+                env.push_back(entry);
+        }
+        if (!preload.empty()) {
+            std::string list = "LD_PRELOAD=";
+            for (const std::string& library : preload)
+                list += library + ":";
+            env.push_back(list);
+            // A sanitized build wants its runtime loaded first; the shims are harmless.
+            const char* asan = getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                          "verify_asan_link_order=0");
+        }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+
+        int errors[2];
+        if (pipe(errors) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+        posix_spawn_file_actions_addclose(&actions, errors[0]);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t toDefault;
+        sigemptyset(&toDefault);
+        posix_spawnattr_setsigmask(&attributes, &toDefault);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&toDefault, signal);
+        posix_spawnattr_setsigdefault(&attributes, &toDefault);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(errors[1]);
+        errors_ = errors[0];
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // Waits for the program's end; its status as waitpid gives it.
+    Probe finish() {
+        Probe probe;
+        char buffer[4096];
+        for (ssize_t n; errors_ >= 0 && (n = read(errors_, buffer, sizeof buffer)) > 0;)
+            probe.errors.append(buffer, static_cast<std::size_t>(n));
+        if (errors_ >= 0)
+            close(errors_);
+        errors_ = -1;
+        if (pid_ > 0)
+            waitpid(pid_, &probe.status, 0);
+        pid_ = -1;
+        return probe;
+    }
+
+    ~Started() { finish(); }
+
+  private:
+    pid_t pid_ = -1;
+    int errors_ = -1;
+};
+
+std::string encoded(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 // Runs the save program on `folder`, with the library that refuses O_TMPFILE
 // preloaded when `withoutTmpfile`.
 Probe runSaves(const QString& folder, bool withoutTmpfile) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
-            env.push_back(entry);
-    }
-    if (withoutTmpfile) {
-        env.push_back(std::string("LD_PRELOAD=") + KESWOLD_NO_TMPFILE_SHIM);
-        // A sanitized build wants its runtime loaded first; the shim is harmless.
-        const char* asan = getenv("ASAN_OPTIONS");
-        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                      "verify_asan_link_order=0");
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> preload;
+    if (withoutTmpfile)
+        preload.push_back(KESWOLD_NO_TMPFILE_SHIM);
+    return Started({KESWOLD_SAVE_PROBE, encoded(folder), std::to_string(kSaves),
+                    std::to_string(kLines)},
+                   preload)
+        .finish();
+}
 
-    const std::string folderArg = QFile::encodeName(folder).toStdString();
-    const std::string saves = std::to_string(kSaves), lines = std::to_string(kLines);
-    char* argv[] = {const_cast<char*>(KESWOLD_SAVE_PROBE), const_cast<char*>(folderArg.c_str()),
-                    const_cast<char*>(saves.c_str()), const_cast<char*>(lines.c_str()), nullptr};
-
-    Probe probe;
-    int errors[2];
-    if (pipe(errors) != 0)
-        return probe;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
-    posix_spawn_file_actions_addclose(&actions, errors[0]);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, KESWOLD_SAVE_PROBE, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(errors[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
-        probe.errors.append(buffer, static_cast<std::size_t>(n));
-    close(errors[0]);
-    if (spawned == 0)
-        waitpid(pid, &probe.status, 0);
-    return probe;
+// Every name in `folder`, hidden ones too, sorted.
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -214,5 +274,100 @@ TEST(SaveTemporaryFile, AnotherUserWatchingTheFolderNeverOpensIt) {
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kSaves + 1)
             << c.what << ": a temporary file was left behind";
+    }
+}
+
+// Ctrl+C, SIGTERM or SIGHUP while a large list is written, where the file
+// being written has a name: the program stops as the signal says, the old
+// file stays, and no part-file full of passwords is left beside it.
+TEST(SaveTemporaryFile, AnInterruptedSaveLeavesNoPartFile) {
+    const struct {
+        const char* program;
+        int signal;
+    } cases[] = {
+        {"keswold-cli", SIGINT},   {"keswold-cli", SIGTERM},   {"keswold-cli", SIGHUP},
+        {"window's save", SIGINT}, {"window's save", SIGTERM}, {"window's save", SIGHUP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string target = encoded(dir.filePath("list-1.csv"));
+        ASSERT_TRUE(writeWholeFile(target, "old list\r\n"));
+        const std::vector<std::string> args =
+            c.program == std::string("keswold-cli")
+                ? std::vector<std::string>{KESWOLD_CLI, "-n", "32000", "-l", "99", "-o", target}
+                : std::vector<std::string>{KESWOLD_SAVE_PROBE, encoded(dir.path()), "1", "30000"};
+        // Each write slowed, so that the signal comes part-way.
+        Started program(args, {KESWOLD_NO_TMPFILE_SHIM}, {"KESWOLD_SLOW_WRITES=20"});
+        ASSERT_GT(program.pid(), 0);
+        bool writing = false;
+        for (int i = 0; i < 5000 && !writing; ++i) {
+            writing = namesIn(dir.path()).size() > 1;
+            if (!writing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(writing) << "the save never made its file";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(program.pid(), c.signal);
+        const Probe probe = program.finish();
+
+        EXPECT_TRUE(WIFSIGNALED(probe.status) && WTERMSIG(probe.status) == c.signal)
+            << "status " << probe.status << ": " << probe.errors;
+        EXPECT_EQ(namesIn(dir.path()), QStringList{"list-1.csv"}) << "a part-file was left";
+        EXPECT_EQ(readWholeFile(target), "old list\r\n");
+    }
+}
+
+// After a save is told done, a power cut leaves the new file: the folder that
+// holds the new name is synced after the rename, by both programs, with
+// unnamed temporary files and without.
+TEST(SaveTemporaryFile, TheNewNameIsSyncedAfterTheRename) {
+    for (const bool withoutTmpfile : {false, true}) {
+        for (const bool cli : {true, false}) {
+            SCOPED_TRACE(std::string(cli ? "keswold-cli" : "window's save") +
+                         (withoutTmpfile ? " without O_TMPFILE" : ""));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            ASSERT_TRUE(writeWholeFile(encoded(dir.filePath("list-1.csv")), "old\r\n"));
+            std::vector<std::string> preload{KESWOLD_SYNC_WATCH_SHIM};
+            if (withoutTmpfile)
+                preload.push_back(KESWOLD_NO_TMPFILE_SHIM);
+            const std::vector<std::string> args =
+                cli ? std::vector<std::string>{KESWOLD_CLI, "-o",
+                                               encoded(dir.filePath("list-1.csv"))}
+                    : std::vector<std::string>{KESWOLD_SAVE_PROBE, encoded(dir.path()), "2", "10"};
+            const Probe probe = Started(args, preload).finish();
+            ASSERT_TRUE(WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0) << probe.errors;
+            int renames = -1, synced = -1;
+            const auto at = probe.errors.find("renames ");
+            ASSERT_NE(at, std::string::npos) << probe.errors;
+            std::sscanf(probe.errors.c_str() + at, "renames %d, followed by a folder sync %d",
+                        &renames, &synced);
+            EXPECT_EQ(renames, cli ? 1 : 2);
+            EXPECT_EQ(synced, renames);
+        }
+    }
+}
+
+// The longest name a file system takes (255 bytes) saves too, also where the
+// file being written needs a name of its own beside it.
+TEST(SaveTemporaryFile, TheLongestNamesSave) {
+    for (const bool withoutTmpfile : {false, true}) {
+        for (const std::size_t length : {std::size_t{250}, std::size_t{255}}) {
+            SCOPED_TRACE(std::to_string(length) + (withoutTmpfile ? " without O_TMPFILE" : ""));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const std::string target = encoded(dir.path()) + "/" + std::string(length, 'n');
+            ASSERT_TRUE(writeWholeFile(target, "old"));
+            std::vector<std::string> preload;
+            if (withoutTmpfile)
+                preload.push_back(KESWOLD_NO_TMPFILE_SHIM);
+            const Probe probe =
+                Started({KESWOLD_CLI, "--seed", "7", "-n", "3", "-o", target}, preload).finish();
+            EXPECT_TRUE(WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0) << probe.errors;
+            EXPECT_EQ(readWholeFile(target), "xZpkUPWoBM\r\naHZJHXvZxp\r\nvHMgusznVb\r\n");
+            EXPECT_EQ(namesIn(dir.path()).size(), 1);
+        }
     }
 }

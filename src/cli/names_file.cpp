@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace keswold::cli {
 namespace {
@@ -53,6 +55,20 @@ NamesRead refused(int status, std::string error) {
     return read;
 }
 
+// Why chpasswd would not match the name to its account, or empty: it takes
+// each line up to the ':' as it stands, and the last line for a name wins.
+std::string chpasswdFault(std::string_view name) {
+    if (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return "a chpasswd name cannot hold ':' or NUL";
+    if (name.find('\t') != std::string_view::npos)
+        return "a tab in the name";
+    if (name.find('\r') != std::string_view::npos)
+        return "a CR inside the line";
+    if (name.front() == ' ' || name.back() == ' ')
+        return "a blank before or after the name";
+    return {};
+}
+
 } // namespace
 
 NamesRead readNames(const std::string& path, Format format) {
@@ -60,6 +76,11 @@ NamesRead readNames(const std::string& path, Format format) {
     const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return refused(kFileError, path + ": " + std::strerror(errno));
+    struct stat info {};
+    fstat(fd, &info);
+    // /dev/zero or a huge file is not read to its end: past this, no batch
+    // can use it.
+    constexpr std::size_t kMostBytes = 3 + kMostNames * (kLongestName + 2);
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -73,12 +94,23 @@ NamesRead readNames(const std::string& path, Format format) {
         if (n == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMostBytes) {
+            close(fd);
+            return refused(kUsageError, "--names " + path + ": more than a batch can use (" +
+                                            std::to_string(kMostNames) + " names of at most " +
+                                            std::to_string(kLongestName) + " bytes)");
+        }
     }
     close(fd);
 
     NamesRead read;
+    read.device = info.st_dev;
+    read.inode = info.st_ino;
+    std::unordered_map<std::string_view, std::size_t> lineOf; // chpasswd names seen
     std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start < text.size();) {
+    // A byte-order mark, which some editors put first, is no part of a name.
+    const std::size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t start = first; start < text.size();) {
         ++lineNumber;
         std::size_t end = text.find('\n', start);
         const std::size_t next = end == std::string::npos ? text.size() : end + 1;
@@ -92,13 +124,22 @@ NamesRead readNames(const std::string& path, Format format) {
         const std::string where = path + " line " + std::to_string(lineNumber);
         if (name.empty())
             return refused(kUsageError, where + ": an empty name");
-        if (format == Format::Chpasswd &&
-            (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos))
-            return refused(kUsageError, where + ": a chpasswd name cannot hold ':' or NUL");
+        if (name.size() > kLongestName)
+            return refused(kUsageError, where + ": a name longer than " +
+                                            std::to_string(kLongestName) + " bytes");
+        if (format == Format::Chpasswd) {
+            if (const std::string fault = chpasswdFault(name); !fault.empty())
+                return refused(kUsageError, where + ": " + fault);
+            if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)
+                return refused(kUsageError, where + ": the name is on line " +
+                                                std::to_string(seen->second) +
+                                                " too, and chpasswd would keep only the last");
+        }
         if (format == Format::Json && !isUtf8(name))
             return refused(kUsageError, where + ": not UTF-8 text, which json needs");
-        if (read.names.size() == 32767)
-            return refused(kUsageError, path + ": more than 32767 names");
+        if (read.names.size() == kMostNames)
+            return refused(kUsageError,
+                           path + ": more than " + std::to_string(kMostNames) + " names");
         read.names.emplace_back(name);
     }
     if (read.names.empty())

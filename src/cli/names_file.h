@@ -4,22 +4,35 @@
 
 #include "cli/cli_options.h"
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace keswold::cli {
 
+// The most names a batch takes, and the longest name read.
+constexpr std::size_t kMostNames = 32767;
+constexpr std::size_t kLongestName = 256;
+
 struct NamesRead {
     std::vector<std::string> names;
     int status = 0;    // 0, or the exit status of the fault
     std::string error; // one line naming the file; empty when read
+    // The file read, to tell it apart from the output.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
-// Reads the names at `path` ("-": standard input). A line may end in LF or CR LF, and the last one
-// needs no line end. Refused (status 2): no names, an empty line, more names
-// than a batch holds, a name that cannot stand in `format` (a ':' or NUL in a
-// chpasswd line, text that is not UTF-8 in json). A file that cannot be read
-// gives status 1 and the system's reason.
+// Reads the names at `path` ("-": standard input). A line may end in LF or
+// CR LF, the last one needs no line end, and a UTF-8 byte-order mark before
+// the first is skipped. Refused (status 2): no names, an empty line, a name
+// longer than kLongestName, more names than a batch holds (reading stops
+// there), a name that cannot stand in `format` (text that is not UTF-8 in
+// json; in a chpasswd line a ':', NUL, tab or CR, a blank before or after the
+// name, or a name given twice). A file that cannot be read gives status 1 and
+// the system's reason.
 NamesRead readNames(const std::string& path, Format format);
 
 } // namespace keswold::cli

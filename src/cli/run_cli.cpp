@@ -9,6 +9,7 @@
 #include "cli/policy_length.h"
 #include "cli/terminal_guard.h"
 #include "cli/usage_text.h"
+#include "files/held_descriptor.h"
 #include "files/replacing_file.h"
 #include "generator/generate.h"
 #include "generator/password_space.h"
@@ -19,7 +20,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace keswold::cli {
@@ -87,6 +91,20 @@ int leaveOutUntypeable(CliOptions& options) {
     return kDone;
 }
 
+// Whether the output goes to a terminal: standard output, or a descriptor the
+// program holds (-o /dev/stdout) that is one.
+bool writesToTerminal(const std::string& outputPath) {
+    const std::optional<int> held = outputPath.empty() ? STDOUT_FILENO : heldDescriptor(outputPath);
+    return held && isatty(*held);
+}
+
+// Whether the output would replace the names file, under whatever name.
+bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
+    struct stat info {};
+    return !outputPath.empty() && stat(outputPath.c_str(), &info) == 0 &&
+           info.st_dev == names.device && info.st_ino == names.inode;
+}
+
 int run(CliOptions options) {
     if (const int status = leaveOutUntypeable(options); status != kDone)
         return status;
@@ -101,6 +119,9 @@ int run(CliOptions options) {
         names = readNames(options.namesPath, options.format);
         if (names.status != kDone)
             return fail(names.status, names.error);
+        if (isNamesFile(options.outputPath, names))
+            return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
+                                         options.namesPath + ": it would be replaced");
     }
     int count = options.count;
     if (!names.names.empty()) {
@@ -126,8 +147,7 @@ int run(CliOptions options) {
         formatBatch(batch->passwords, names.names, style, out);
         return out.finish();
     };
-    if (options.outputPath.empty() && isatty(STDOUT_FILENO) &&
-        holdsTerminalControls(batch->passwords, style))
+    if (writesToTerminal(options.outputPath) && holdsTerminalControls(batch->passwords, style))
         return fail(kUsageError, "the batch holds control codes a terminal would act on; to get "
                                  "them, write to a file (-o FILE) or a pipe, or use --format json");
     if (options.outputPath.empty()) {
@@ -161,6 +181,8 @@ int runCli(int argc, const char* const* argv) {
     }
     try {
         return run(line.options);
+    } catch (const std::bad_alloc&) {
+        return fail(kFileError, "not enough memory");
     } catch (const std::exception& error) {
         return fail(kFileError, error.what());
     }

@@ -1,10 +1,12 @@
 #include "files/replacing_file.h"
 
+#include "files/held_descriptor.h"
+#include "files/remove_on_interrupt.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -21,36 +23,38 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at, which need not exist yet; the
-// path itself when it is no link, or when the chain is too long to be real.
-std::string followLinks(const std::string& path) {
-    std::string at = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return at;
-        std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) +
-                                 1);
-        const ssize_t n = readlink(at.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
-            return at;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        at = next.front() == '/' ? next : folderOf(at) + "/" + next;
-    }
-    return path;
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Six letters the next name cannot be guessed from.
-std::string randomSuffix() {
+// Where a descriptor leads, as the system resolved it; empty when unknown.
+std::string pathOf(int fd) {
+    char buffer[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(self.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/')
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// A short name, so that every name the file system takes can be saved, with
+// letters the next one cannot be guessed from.
+std::string temporaryName() {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[6] = {};
+    unsigned char bytes[8] = {};
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
         arc4random_buf(bytes, sizeof bytes);
-    std::string suffix;
+    std::string name = ".keswold-";
     for (unsigned char b : bytes)
-        suffix += kLetters[b % (sizeof kLetters - 1)];
-    return suffix;
+        name += kLetters[b % (sizeof kLetters - 1)];
+    return name;
+}
+
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 } // namespace
@@ -68,10 +72,12 @@ int writeAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-ReplacingFile::ReplacingFile(std::string target) : target_(followLinks(target)) {}
+ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {}
 
 ReplacingFile::~ReplacingFile() {
     discard();
+    if (folder_ >= 0)
+        close(folder_);
 }
 
 bool ReplacingFile::fail(int error) {
@@ -89,38 +95,109 @@ void ReplacingFile::discard() {
         close(fd_);
     fd_ = -1;
     if (!temporary_.empty())
-        unlink(temporary_.c_str());
+        unlinkat(folder_, temporary_.c_str(), 0);
     temporary_.clear();
+    if (armed_)
+        disarmRemoveOnInterrupt();
+    armed_ = false;
 }
 
 bool ReplacingFile::open() {
-    struct stat info {};
-    if (stat(target_.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return fail(EISDIR);
-        if (!S_ISREG(info.st_mode))
-            return openInPlace();
-        // Replacing needs only the folder's permission; a file its owner made
-        // read-only is refused all the same, as writing to it would be.
-        if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
-            return fail("The existing file is not writable (" + std::string(std::strerror(errno)) +
-                        ")");
-        keptMode_ = info.st_mode & 0777;
-    } else if (errno != ENOENT) {
-        return fail(errno);
+    if (const auto held = heldDescriptor(target_))
+        return openHeld(*held);
+    if (target_.empty())
+        return fail(ENOENT);
+    if (target_.back() == '/')
+        return fail(EISDIR);
+
+    // The system resolves the path, links and all, as for any other program.
+    int found = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
+    if (found < 0 && errno == ENOENT && isLink(target_)) {
+        // A link to a file not there yet: as a shell's `>` would, the file
+        // is made where the link points, and then replaced like any other.
+        found =
+            ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    }
+    if (found < 0) {
+        const int error = errno;
+        if (error != ENOENT)
+            return error == EACCES && isLink(target_)
+                       ? fail("Permission denied (the system does not follow this link for you)")
+                       : fail(error);
+        // A new file.
+        name_ = nameOf(target_);
+        return openFolder(folderOf(target_)) && createFile();
     }
 
+    const bool ready = openFound(found);
+    close(found);
+    return ready && (inPlace_ || createFile());
+}
+
+// `found` is what the target led to; a regular file is checked and read for
+// what it hands on, anything else written in place.
+bool ReplacingFile::openFound(int found) {
+    struct stat info {};
+    if (fstat(found, &info) != 0)
+        return fail(errno);
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return openInPlace();
+    std::string real = pathOf(found);
+    if (real.empty() && isLink(target_))
+        return fail("Cannot tell where the link leads (/proc is not mounted)");
+    if (real.empty())
+        real = target_;
+    name_ = nameOf(real);
+    if (!openFolder(folderOf(real)))
+        return false;
+    // Still the file that was found, under the name the rename replaces.
+    struct stat there {};
+    if (fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        there.st_dev != info.st_dev || there.st_ino != info.st_ino)
+        return fail("The file was moved while it was being saved");
+    // Replacing needs only the folder's permission; a file its owner made
+    // read-only is refused all the same, as writing to it would be.
+    if (faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail("The existing file is not writable (" + std::string(std::strerror(errno)) +
+                    ")");
+    if (info.st_nlink > 1)
+        return fail("The file has " + std::to_string(info.st_nlink - 1) +
+                    " other name(s) (hard links), which would keep the old contents");
+    return kept_.read(found, info) || fail(kept_.error());
+}
+
+bool ReplacingFile::openFolder(const std::string& folder) {
+    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder_ >= 0 || fail(errno);
+}
+
+bool ReplacingFile::createFile() {
     // A file with no name cannot be opened by anyone else at all, and a crash
     // leaves nothing behind. File systems without it (NFS, SMB, some FUSE
     // mounts) get a named file instead, created 0600 in the same step.
-    fd_ = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    return fd_ >= 0 || openNamed();
+    fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0 && !openNamed())
+        return false;
+    return kept_.prepare(fd_) || fail(kept_.error());
+}
+
+bool ReplacingFile::openHeld(int held) {
+    fd_ = fcntl(held, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+        return fail(errno);
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+        return fail(flags < 0 ? errno : EBADF);
+    inPlace_ = true;
+    return true;
 }
 
 bool ReplacingFile::openInPlace() {
     // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
     // reader for ever; with it, that is an error the user is told at once.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0)
         return errno == ENXIO ? fail("Nothing is reading from the pipe") : fail(errno);
     // The writes themselves wait for a slow reader as usual.
@@ -132,16 +209,33 @@ bool ReplacingFile::openInPlace() {
 }
 
 bool ReplacingFile::openNamed() {
-    std::string name = target_ + ".XXXXXX";
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0)
-        return fail(errno);
-    temporary_ = name;
-    // mkostemp already makes it 0600 whatever the umask; this is for systems
-    // where an older C library might not.
-    if (fchmod(fd_, 0600) != 0)
-        return fail(errno);
-    return true;
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string name = temporaryName();
+        fd_ = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0600);
+        if (fd_ >= 0) {
+            temporary_ = name;
+            armed_ = armRemoveOnInterrupt(folder_, temporary_);
+            // 0600 whatever the umask.
+            return fchmod(fd_, 0600) == 0 || fail(errno);
+        }
+        if (errno != EEXIST)
+            return folderRefused();
+    }
+    return fail(EEXIST);
+}
+
+// Why the folder refused a new name; the folder is named, as the file is not
+// the one at fault.
+bool ReplacingFile::folderRefused() {
+    const int error = errno;
+    if (error != EACCES)
+        return fail(error);
+    std::string folder = pathOf(folder_);
+    if (folder.empty())
+        folder = folderOf(target_);
+    return fail(std::string(std::strerror(error)) + " (cannot make a file in the folder " + folder +
+                ")");
 }
 
 bool ReplacingFile::write(const char* data, std::size_t size) {
@@ -155,12 +249,13 @@ bool ReplacingFile::write(const char* data, std::size_t size) {
 bool ReplacingFile::giveName() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int tries = 0; tries < 100; ++tries) {
-        const std::string name = target_ + "." + randomSuffix();
-        int done = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        const std::string name = temporaryName();
+        int done = linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
         if (done != 0 && errno == ENOENT) // no /proc; this needs privilege
-            done = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+            done = linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
         if (done == 0) {
             temporary_ = name;
+            armed_ = armRemoveOnInterrupt(folder_, temporary_);
             return true;
         }
         if (errno != EEXIST)
@@ -177,8 +272,8 @@ bool ReplacingFile::commit() {
         fd_ = -1;
         return closed == 0 || errno == EINTR || fail(errno);
     }
-    if (keptMode_ && fchmod(fd_, *keptMode_) != 0)
-        return fail(errno);
+    if (!kept_.apply(fd_))
+        return fail(kept_.error());
     if (fsync(fd_) != 0)
         return fail(errno);
     if (temporary_.empty() && !giveName())
@@ -188,9 +283,14 @@ bool ReplacingFile::commit() {
     fd_ = -1;
     if (closed != 0 && errno != EINTR)
         return fail(errno);
-    if (rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
         return fail(errno);
     temporary_.clear();
+    discard();
+    // The rename itself lasts only once the folder is on disk. A file system
+    // that cannot sync a folder says so with EINVAL; there is nothing more to do.
+    if (fsync(folder_) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
     return true;
 }
 

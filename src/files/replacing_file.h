@@ -1,14 +1,14 @@
 // A file written beside its target and put in the target's place in one step,
 // so that the target is only ever the old file or the whole new one. What is
 // written is readable by its owner only from the moment the file exists, on
-// every file system. A device or a pipe is written in place instead. No Qt,
-// so that keswold-cli can use it too. Linux and other POSIX systems.
+// every file system. A device or a pipe is written in place instead, and a
+// descriptor the program holds (/dev/stdout) where it stands. No Qt, so that
+// keswold-cli can use it too. Linux.
 #pragma once
 
-#include <sys/types.h>
+#include "files/kept_attributes.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace keswold {
@@ -19,10 +19,12 @@ int writeAll(int fd, const char* data, std::size_t size);
 
 class ReplacingFile {
   public:
-    // `target` is followed through symbolic links, so a link keeps pointing
-    // at the file it names and that file is the one replaced. A device or a
-    // pipe (/dev/null, /dev/stdout) is opened and written where it is: renaming
-    // over it would put a plain file in its place.
+    // The system follows `target`'s links as it would for a shell's `>`
+    // (its rules for links in shared folders apply), and the file it reaches
+    // is the one replaced. A device or a pipe is opened and written where it
+    // is: renaming over it would put a plain file in its place. /dev/stdout,
+    // /dev/stderr, /dev/fd/N and /proc/self/fd/N are written through the
+    // descriptor already held, at its offset.
     explicit ReplacingFile(std::string target);
     // Without commit(), what was written goes and the target stays as it was.
     ~ReplacingFile();
@@ -33,8 +35,9 @@ class ReplacingFile {
     // after a failure the file is discarded and nothing more is done.
     bool open();
     bool write(const char* data, std::size_t size);
-    // Gives a replaced file's permissions to the new one (a new target stays
-    // 0600), makes the bytes durable, then renames the file over the target.
+    // Hands the old file's owner, group, mode and attributes on as far as
+    // that is safe (a new target stays 0600), makes the bytes durable,
+    // renames the file over the target and makes the rename durable.
     bool commit();
 
     // The system's reason for the last failure.
@@ -44,17 +47,27 @@ class ReplacingFile {
     bool fail(int error);
     bool fail(std::string reason);
     void discard();
+    bool openFound(int found);
+    bool openHeld(int held);
     bool openInPlace();
+    bool openFolder(const std::string& folder);
+    bool createFile();
     bool openNamed();
     bool giveName();
+    bool folderRefused();
 
     std::string target_;
     std::string error_;
-    // The name the file has while it is written; empty while it has none.
+    // The folder the replaced file is in, its name there, and the name the
+    // new file has there while it is written (empty while it has none).
+    int folder_ = -1;
+    std::string name_;
     std::string temporary_;
-    std::optional<mode_t> keptMode_;
+    bool armed_ = false; // an interrupt removes `temporary_`
+    KeptAttributes kept_;
     int fd_ = -1;
-    // Writing straight into a device or a pipe: nothing to make durable or rename.
+    // Writing straight into a device, a pipe or a held descriptor: nothing to
+    // make durable or rename.
     bool inPlace_ = false;
 };
 

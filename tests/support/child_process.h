@@ -71,6 +71,13 @@ inline bool beUnprivileged() {
            setuid(nobody->pw_uid) == 0 && geteuid() != 0;
 }
 
+// Becomes the user `uid`, in group `gid` and the `groups` besides; root only.
+// The numbers need not be accounts of the machine, so no account is made.
+inline bool becomeUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups = {}) {
+    return geteuid() == 0 && setgroups(groups.size(), groups.data()) == 0 && setgid(gid) == 0 &&
+           setuid(uid) == 0;
+}
+
 // Makes every write beyond `bytes` into any file fail with EFBIG, as a full
 // disk would, instead of killing the process.
 inline bool limitFileSize(rlim_t bytes) {

@@ -1,0 +1,14 @@
+// Names that stand for a descriptor this process already holds (/dev/stdout,
+// /dev/fd/3, /proc/self/fd/3): such a target is written through the
+// descriptor where it stands, never reopened, truncated or replaced.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace keswold {
+
+// The descriptor number `path` names, or nothing when it names none.
+std::optional<int> heldDescriptor(std::string_view path);
+
+} // namespace keswold
