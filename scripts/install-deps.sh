@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libsodium-dev
+    qt6-wayland libwayland-dev libcanberra-dev
     libgtest-dev libbenchmark-dev
     fonts-ocr-a fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file lintian

@@ -27,7 +27,7 @@ class WaylandBeep {
         }
         if (systemBell_) {
             if (systemBell_->ring()) {
-                qCDebug(beepLog) << "beep: rang the compositor's system bell";
+                qCDebug(beepLog) << "rang the compositor's system bell";
                 return;
             }
             systemBell_.reset();
@@ -37,9 +37,9 @@ class WaylandBeep {
                                 QGuiApplication::desktopFileName().toStdString());
         const std::string problem = soundTheme_->play();
         if (problem.empty())
-            qCDebug(beepLog) << "beep: played the sound theme's bell-window-system";
+            qCDebug(beepLog) << "played the sound theme's bell-window-system";
         else
-            qCDebug(beepLog) << "beep: the sound theme's bell failed:" << problem.c_str();
+            qCDebug(beepLog) << "the sound theme's bell failed:" << problem.c_str();
     }
 
   private:
@@ -58,7 +58,7 @@ MainWindow::Beep desktopBeep() {
             return;
         }
         QApplication::beep();
-        qCDebug(beepLog) << "beep: Qt's beep on" << QGuiApplication::platformName();
+        qCDebug(beepLog) << "Qt's beep on" << QGuiApplication::platformName();
     };
 }
 
