@@ -131,8 +131,10 @@ echo "Under sway $(as_user swaymsg -t get_version -r | python3 -c 'import json,s
 # 1. The window maps at its fixed size: the client area is 478 x 404 under
 # the menu bar, and the compositor is told that it cannot be resized.
 read -r main_id _ main_x main_y main_w main_h _ < <(keswold_windows)
-read -r min_size < <(grep -o 'xdg_toplevel@[0-9]*\.set_min_size([0-9, ]*)' "$work/keswold.log" | head -1 | grep -o '(.*)')
-read -r max_size < <(grep -o 'xdg_toplevel@[0-9]*\.set_max_size([0-9, ]*)' "$work/keswold.log" | head -1 | grep -o '(.*)')
+# WAYLAND_DEBUG writes "object@id" up to libwayland 1.22, "object#id" after.
+sent() { grep -o "$1[@#][0-9]*\.$2([^)]*)" "$work/keswold.log" | head -1 | grep -o '(.*)' || true; }
+min_size=$(sent xdg_toplevel set_min_size)
+max_size=$(sent xdg_toplevel set_max_size)
 [ "($main_w, $main_h)" = "$min_size" ] && [ "$min_size" = "$max_size" ] && [ "$main_w" -eq 478 ] &&
     [ "$main_h" -gt 404 ] || fail "the window is ${main_w}x${main_h} (min $min_size, max $max_size)"
 report "window maps at its fixed size" "${main_w}x${main_h}, min = max = $min_size"
@@ -144,7 +146,7 @@ type_keys -P Alt_L -p Alt_L -k Right -k Return
 about_open() { [ "$(keswold_windows | wc -l)" -eq 2 ]; }
 wait_for 50 about_open || fail "About showed no window"
 read -r _ _ _ _ about_w about_h _ < <(keswold_windows | grep -v "^$main_id ")
-grep -q 'set_parent(xdg_toplevel' "$work/keswold.log" || fail "the About window is not transient for the main window"
+[ -n "$(sent xdg_toplevel set_parent)" ] || fail "the About window is not transient for the main window"
 click_at $((main_x + 20)) $((main_y + 60))
 sleep 1
 # (Mapped anew, the About window may have a new con_id.)
@@ -195,7 +197,7 @@ if [[ "$how" == *"sound theme"* ]]; then
     how="$how ($(stat -c %s "$bell_sound") bytes of sound"
     how="$how; the compositor offers no xdg_system_bell_v1)"
 else
-    grep -q 'xdg_system_bell_v1@[0-9]*\.ring' "$work/keswold.log" || fail "no ring request was sent"
+    [ -n "$(sent xdg_system_bell_v1 ring)" ] || fail "no ring request was sent"
 fi
 report "beep heard" "$how"
 echo "Wayland checks: 5 passed, 0 failed"
