@@ -28,7 +28,7 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    [ -n "$user" ] && userdel "$user" 2>/dev/null
+    [ -z "$user" ] || userdel "$user" || echo "test-wayland.sh: could not remove the user $user" >&2
     rm -rf "$work"
     return 0
 }

@@ -15,8 +15,7 @@ const wl_message systemBellRequests[] = {
     {"ring", "?o", ringArguments},
 };
 
-void noteBell(void* found, wl_registry*, std::uint32_t name, const char* interface,
-              std::uint32_t) {
+void noteBell(void* found, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t) {
     if (std::strcmp(interface, systemBellInterface.name) == 0)
         *static_cast<std::uint32_t*>(found) = name;
 }
@@ -38,7 +37,8 @@ std::unique_ptr<SystemBell> SystemBell::connect() {
     wl_registry_add_listener(registry, &registryListener, &bellName);
     wl_proxy* bell = nullptr;
     if (wl_display_roundtrip(display) >= 0 && bellName != 0)
-        bell = static_cast<wl_proxy*>(wl_registry_bind(registry, bellName, &systemBellInterface, 1));
+        bell =
+            static_cast<wl_proxy*>(wl_registry_bind(registry, bellName, &systemBellInterface, 1));
     wl_registry_destroy(registry);
     if (!bell) {
         wl_display_disconnect(display);
