@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Keswold");
     QApplication::setOrganizationName("Dunmarrow");
     // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName("org.dunmarrow.Keswold");
+    QGuiApplication::setDesktopFileName("org.dunmarrow.keswold");
     QApplication::setStyle("Fusion");
     if (!problem.empty()) {
         std::fprintf(stderr, "keswold: %s\n", problem.c_str());

@@ -5,6 +5,8 @@
 #include "generator/batch.h"
 #include "generator/char_classes.h"
 #include "generator/code_filter.h"
+#include "generator/password_space.h"
+#include "generator/policy_batch.h"
 #include "random/draw_source.h"
 #include "ratio_reporter.h"
 
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 using namespace keswold;
@@ -69,6 +72,36 @@ void keystream(benchmark::State& state, const AllowedCodes& allowed) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The largest batch of short passwords from every class, plain and under the
+// tightest rule: five characters, one of each class, which about one
+// password in 185 of the plain batch holds. The rule may cost at most twice
+// the plain batch.
+constexpr int kPolicyCount = 32767;
+constexpr int kPolicyLength = 5;
+const ClassChoice kEveryClass{true, true, true, true, true};
+
+void plainShort(benchmark::State& state) {
+    const AllowedCodes allowed = allowedCodes(kEveryClass);
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makeBatch(kPolicyCount, kPolicyLength, allowed, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPolicyCount);
+}
+
+void eachClassShort(benchmark::State& state, std::optional<PolicyDrawMethod> method) {
+    const PasswordSpace space(kEveryClass, false, Policy{.eachClass = true});
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = method
+                             ? makePolicyBatch(kPolicyCount, kPolicyLength, space, source, *method)
+                             : makePolicyBatch(kPolicyCount, kPolicyLength, space, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPolicyCount);
 }
 
 // One block of keystream through the filter alone, by each method, to show
@@ -129,6 +162,19 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("Policy/Plain", plainShort)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Policy/EachClass", eachClassShort, std::nullopt)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // Whole-password rejection here, to show what the exact counts save.
+    benchmark::RegisterBenchmark("Policy/EachClassByRejection", eachClassShort,
+                                 PolicyDrawMethod::Rejection)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    reporter.addRatio("Policy/EachClass", "Policy/Plain");
+    reporter.addRatio("Policy/EachClassByRejection", "Policy/Plain");
     for (const Choice& choice : choices) {
         for (const CodeFilter::Method method : methods) {
             const std::string name = std::string("Filter/") + choice.name + "/" +

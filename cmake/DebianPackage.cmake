@@ -19,7 +19,11 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://dunmarrow.example/keswold/")
 # by CPack's plain strip.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_KESWOLD_STRIP ${CMAKE_STRIP})
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmake
+                            ${CMAKE_CURRENT_LIST_DIR}/PackageFolderModes.cmake)
+# With SOURCE_DATE_EPOCH set (scripts/package.sh sets it from the last
+# commit), CPack dates every member of the package by it and leaves the time
+# out of its gzip headers; Debian 12's CMake 3.25 already does both.
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -2,18 +2,26 @@
 # Installs the Debian/Ubuntu packages that building, testing, packaging and
 # running need, skipping any that are already there. Extra package names given
 # as arguments are installed too (scripts/fuzz.sh asks for clang, for one).
+# With --run first, only what building and running the window need.
 set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libsodium-dev
     qt6-wayland libwayland-dev libcanberra-dev
-    libgtest-dev libbenchmark-dev
     fonts-ocr-a fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file lintian
-    python3
-    "$@"
 )
+if [ "${1:-}" = --run ]; then
+    shift
+else
+    packages+=(
+        libgtest-dev libbenchmark-dev
+        desktop-file-utils appstream dpkg-dev file lintian
+        python3
+        bash-completion zsh fish
+    )
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,9 +19,14 @@ if dpkg-query -W -f='${Status}' keswold 2>/dev/null | grep -q "install ok instal
 fi
 
 scripts/install-deps.sh
+# Dates in the package (and in the pictures compiled into the program) are the
+# source's, not the build's, so the same source gives the same package.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(scripts/source-date-epoch.sh)}
 scripts/build.sh
 rm -f "$build"/keswold_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+# The modes of the package's own members (debian-binary, control and data)
+# follow the umask; Debian's builds use 022, and so does this one.
+(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
 debs=("$build"/keswold_*.deb)
 deb=$(realpath "${debs[0]}")
 echo "Built $deb"
@@ -59,7 +64,7 @@ echo "lintian: no errors or warnings"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
 installed=1
 
-id=org.dunmarrow.Keswold
+id=org.dunmarrow.keswold
 for file in /usr/bin/keswold /usr/bin/keswold-cli \
     /usr/share/man/man1/keswold.1.gz /usr/share/man/man1/keswold-cli.1.gz \
     /usr/share/doc/keswold/copyright \
@@ -70,6 +75,11 @@ for file in /usr/bin/keswold /usr/bin/keswold-cli \
     [ -f "$file" ] || fail "$file is missing after installing"
 done
 desktop-file-validate /usr/share/applications/$id.desktop
+# The software centres' check of the installed description, at its strictest:
+# not even a pedantic note.
+notes=$(appstreamcli validate --pedantic --no-net /usr/share/metainfo/$id.metainfo.xml 2>&1) &&
+    ! grep -q '^[EWIP]: ' <<< "$notes" || { echo "$notes" >&2; fail "appstreamcli finds fault with the installed metainfo"; }
+echo "appstreamcli validate --pedantic: $notes"
 (cd / && /usr/bin/keswold-cli --version && /usr/bin/keswold-cli -n 2 --digits >/dev/null) ||
     fail "the installed keswold-cli does not run"
 

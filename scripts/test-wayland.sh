@@ -15,7 +15,6 @@ scripts/install-deps.sh sway wl-clipboard wtype wev
 scripts/build.sh
 
 fail() { echo "test-wayland.sh: $*" >&2; exit 1; }
-id=org.dunmarrow.Keswold
 work=$(mktemp -d)
 chmod 755 "$work"
 user=""

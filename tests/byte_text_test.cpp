@@ -1,4 +1,5 @@
 #include "ui/byte_text.h"
+#include "ui/control_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,24 @@ TEST(ByteText, EveryByteShowsAsAVisibleCharacter) {
         all.push_back(static_cast<char>(code));
     const QString shown = visibleText(all);
     ASSERT_EQ(shown.size(), 256);
+    // A character the list draws a picture of need not be printable itself.
     for (int code = 0; code < 256; ++code) {
         const QChar c = shown[code];
-        EXPECT_TRUE(c.isPrint()) << code << " shows as U+" << std::hex << int(c.unicode());
+        EXPECT_TRUE(c.isPrint() || hasPicture(c.unicode()))
+            << code << " shows as U+" << std::hex << int(c.unicode());
     }
     EXPECT_EQ(shown[0], QChar(0x2400));
     EXPECT_EQ(shown[13], QChar(0x240D));
     EXPECT_EQ(shown[127], QChar(0x2421));
-    EXPECT_EQ(shown[0x81], QChar(QChar::ReplacementCharacter));
     EXPECT_EQ(shown[' '], QChar(' '));
+    // The characters themselves, drawn as pictures: not a look-alike that a
+    // search or a reader would take for another character.
+    for (const int code : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xA0, 0xAD}) {
+        EXPECT_EQ(shown[code], QChar(code)) << code;
+        EXPECT_TRUE(hasPicture(shown[code].unicode())) << code;
+    }
+    EXPECT_FALSE(hasPicture(u' '));
+    EXPECT_FALSE(hasPicture(u'-'));
 }
 
 TEST(ByteText, BytesMapToWindows1252) {

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 using namespace keswold;
 using namespace keswold::testing;
@@ -23,6 +27,50 @@ ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdout
     return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
 }
 
+// Runs keswold-cli with its standard output on a pseudo-terminal, as in a
+// terminal window; `out` is what reached the terminal. The terminal is raw,
+// so the bytes arrive as written.
+ProgramRun runOnTerminal(const Args& args) {
+    int terminal = -1;
+    int program = -1;
+    ProgramRun run;
+    if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    termios raw;
+    tcgetattr(program, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(program, TCSANOW, &raw);
+    char errPath[] = "/tmp/keswold-tty-err.XXXXXX";
+    const int errFd = mkstemp(errPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(program, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(KESWOLD_CLI)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(KESWOLD_CLI, argv.data());
+        _exit(127);
+    }
+    close(program);
+    // Read until the program's side is closed: Linux then says EIO.
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        run.out.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    close(errFd);
+    run.err = readWholeFile(errPath);
+    unlink(errPath);
+    return run;
+}
+
 std::vector<std::string> coreBatch(const GenerateOptions& options) {
     const auto batch = generatePasswords(options);
     return batch ? batch->passwords : std::vector<std::string>{};
@@ -30,7 +78,8 @@ std::vector<std::string> coreBatch(const GenerateOptions& options) {
 
 GenerateOptions seeded(const char* seed, int count, int length, ClassChoice classes,
                        bool useAll = false) {
-    return {std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed};
+    return {
+        std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed, {}};
 }
 
 std::string joined(const std::vector<std::string>& lines, std::string_view end) {
@@ -113,6 +162,89 @@ TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
         const ProgramRun printed = runCli(c.args);
         EXPECT_EQ(printed.status, 0) << printed.err;
         EXPECT_TRUE(printed.out == joined(passwords, "\n")) << c.args[1];
+    }
+}
+
+TEST_F(CliTest, GnuFormsOfTheOptionsGiveTheSameBatch) {
+    const ProgramRun plain = runCli({"--seed", "7", "-n", "3", "-l", "5", "--digits"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(plain.out.size(), 3u * 6);
+    const Args forms[] = {
+        {"--se", "7", "--cou", "3", "--len=5", "--dig"},
+        {"-n3", "-l5", "--seed=7", "--digits", "--"},
+        {"--digits", "-l", "5", "-n3", "--seed", "7", "-o", "-"},
+        {"--digits", "-n", "9", "--count=3", "-l5", "--seed", "7", "--output=-"},
+    };
+    for (const Args& args : forms) {
+        const ProgramRun run = runCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, plain.out) << args[0] << " " << args[1];
+    }
+    EXPECT_FALSE(fs::exists("-")) << "-o - is standard output, not a file named -";
+
+    // A value that begins with '-' is taken as the value it follows.
+    const ProgramRun negative = runCli({"--seed", "-5", "-n", "2"});
+    EXPECT_EQ(negative.status, 0) << negative.err;
+    EXPECT_EQ(negative.out, runCli({"--seed=-5", "-n", "2"}).out);
+    EXPECT_EQ(negative.err, "") << "-5 is read as -5";
+}
+
+TEST_F(CliTest, NamesFromStandardInput) {
+    const std::string names = writeFile("names.txt", "alice\nbob\n");
+    const Args args{"--names", "-", "--format", "chpasswd", "--seed", "3"};
+    Args fromFile = args;
+    fromFile[1] = names;
+    const ProgramRun expected = runCli(fromFile);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    // As a user's shell runs it, with the file on standard input.
+    Args shell{"-c", "exec \"$0\" \"$@\" < " + names, KESWOLD_CLI};
+    shell.insert(shell.end(), args.begin(), args.end());
+    const ProgramRun piped = runProgram("/bin/sh", shell);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, expected.out);
+
+    const ProgramRun none = runCli(args); // standard input is /dev/null
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "keswold-cli: -: no names in the file\n");
+}
+
+TEST_F(CliTest, PolicyOptionsGiveTheCoresPolicyBatch) {
+    const auto withPolicy = [](const char* length, ClassChoice classes, Policy policy,
+                               bool useAll = false) {
+        GenerateOptions options = seeded("11", 40, 1, classes, useAll);
+        options.lengthText = length;
+        options.policy = policy;
+        return options;
+    };
+    Policy threeAndTwo;
+    threeAndTwo.minimums = {0, 0, 3, 2, 0};
+    Policy lettersLeft;
+    leaveOutLookalikes(lettersLeft.permitted);
+    for (const char code : std::string_view("xyz\x80"))
+        lettersLeft.permitted[static_cast<unsigned char>(code)] = false;
+    const struct {
+        Args args;
+        GenerateOptions core;
+    } cases[] = {
+        {{"--upper", "--digits", "--each-class", "-l", "4"},
+         withPolicy("4", {.upper = true, .numeric = true}, {.eachClass = true})},
+        // The minimums choose their classes.
+        {{"--min-digits", "3", "--min-symbols", "2", "-l", "8"},
+         withPolicy("8", {.numeric = true, .symbols = true}, threeAndTwo)},
+        {{"--lower", "--extended", "--no-lookalikes", "--exclude", "xy\u20ACz"},
+         withPolicy("10", {.lower = true, .extended = true}, lettersLeft)},
+        {{"--all", "--no-lookalikes", "--exclude", "xyz\u20AC", "-l", "30"},
+         withPolicy("30", {}, lettersLeft, true)},
+        {{"--digits", "--each-class", "--bits", "80"},
+         withPolicy("25", {.numeric = true}, {.eachClass = true})},
+    };
+    for (const auto& c : cases) {
+        Args args{"--seed", "11", "-n", "40"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, joined(coreBatch(c.core), "\n")) << c.args[0];
     }
 }
 
@@ -215,11 +347,20 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
     } cases[] = {
         {{"--bogus"}, 2, "--bogus is not an option"},
         {{"-x"}, 2, "-x is not an option"},
-        {{"-hv"}, 2, "-hv is not an option"},
+        {{"-hv"}, 2, "-v is not an option"},
+        {{"-\xc3\xa9"}, 2, "'-\xc3\xa9' is not an option"},
+        {{"--bogus=3"}, 2, "--bogus is not an option"},
         {{"stray"}, 2, "'stray' is not an option"},
+        {{"--", "-n3"}, 2, "'-n3' is not an option"},
         {{"--count"}, 2, "--count needs a value"},
+        {{"-l"}, 2, "-l needs a value"},
+        {{"--e"}, 2, "--e is ambiguous (--extended, --each-class, --exclude, --eol or --entropy)"},
+        {{"--l=5"}, 2, "--l is ambiguous (--length or --lower)"},
         {{"--upper=yes"}, 2, "--upper takes no value"},
+        {{"--up=yes"}, 2, "--upper takes no value"},
+        {{"--cou", "0"}, 2, "--count wants a whole number from 1 to 32767, not '0'"},
         {{"-n", "0"}, 2, "-n wants a whole number from 1 to 32767, not '0'"},
+        {{"-hn0"}, 2, "-n wants a whole number"},
         {{"--count", "32768"}, 2, "--count wants a whole number from 1 to 32767, not '32768'"},
         {{"--count=1.5"}, 2, "not '1.5'"},
         {{"--count", "+5"}, 2, "not '+5'"},
@@ -228,8 +369,37 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"-l", "100"}, 2, "-l wants a whole number from 1 to 99, not '100'"},
         {{"--length", "-3"}, 2, "not '-3'"},
         {{"--format", "xml"}, 2, "--format wants plain, csv, json or chpasswd, not 'xml'"},
+        {{"--form=chpass"}, 2, "--format wants plain, csv, json or chpasswd, not 'chpass'"},
+        {{"-o", ""}, 2, "-o wants a file name"},
+        {{"--names="}, 2, "--names wants a file name"},
         {{"--eol", "cr"}, 2, "--eol wants lf or crlf, not 'cr'"},
         {{"--seed", longSeed}, 2, "--seed holds at most 80 characters"},
+        {{"--all", "--each-class"}, 2, "--each-class cannot go with --all: it has no classes"},
+        {{"--all", "--min-lower", "2"}, 2, "--min-lower cannot go with --all"},
+        {{"--upper", "--digits", "--each-class", "--exclude", "0123456789"},
+         2,
+         "no character of --digits is left, and --each-class needs one"},
+        {{"--min-symbols", "1", "--exclude", "!\"#$%&'()*+,-./:;<=>?@"},
+         2,
+         "no character of --symbols is left, and --min-symbols needs one"},
+        {{"--digits", "--exclude", "0123456789"}, 2, "no character is left to draw from"},
+        {{"-l", "5", "--min-upper", "3", "--min-lower", "3"},
+         2,
+         "the minimums add up to 6 characters, more than the length, 5"},
+        {{"--bits", "90", "--min-upper", "50", "--min-lower", "50"},
+         2,
+         "add up to 100 characters, more than the longest length, 99"},
+        {{"--bits", "70", "-l", "5"}, 2, "--bits cannot go with --length"},
+        {{"--digits", "--bits", "400"},
+         2,
+         "--bits 400 is out of reach: 99 characters give 328.8 bits"},
+        {{"--bits", "-3"}, 2, "--bits wants a number of bits, such as 80 or 72.5, not '-3'"},
+        {{"--bits", "1e999"}, 2, "--bits wants a number of bits"},
+        {{"--min-digits", "-1"}, 2, "--min-digits wants a whole number from 0 to 99, not '-1'"},
+        {{"--min-extended", "1.5"}, 2, "not '1.5'"},
+        {{"--min-upper", "100"}, 2, "not '100'"},
+        {{"--exclude", "x\u03A9"}, 2, "--exclude holds '\u03A9', which has no Windows-1252 code"},
+        {{"--exclude", "\xE9t\xE9"}, 2, "--exclude is not UTF-8 text"},
         {{"--format", "chpasswd"}, 2, "needs --names"},
         {{"--format", "chpasswd", "--names", names3, "--all"}, 2, "cannot go with --all"},
         {{"--format", "chpasswd", "--names", names3, "--eol", "crlf"}, 2, "--eol crlf"},
@@ -361,6 +531,14 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
          "of 32000\n"},
         {{"--entropy", "--all", "-n", "1"}, "from 255 codes: 79.9 bits"},
         {{"--entropy", "--extended", "-n", "1"}, "from 127 codes: 69.9 bits"},
+        // log2(36^4 - 26^4 - 10^4) = log2(1212640)
+        {{"--entropy", "-l", "4", "--upper", "--digits", "--each-class", "-n", "1"},
+         "4 characters from 36 codes: 20.2 bits"},
+        // 255 codes less 41 look-alikes
+        {{"--entropy", "--all", "--no-lookalikes", "-n", "1"}, "from 214 codes: 77.4 bits"},
+        // 24 digits give 79.7 bits, 25 give 83.0
+        {{"--entropy", "--digits", "--bits", "80", "-n", "1"},
+         "25 characters from 10 codes: 83.0 bits"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runCli(c.args);
@@ -392,6 +570,49 @@ TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {
         ASSERT_TRUE(c == '\n' || (c >= 33 && c <= 64)) << int(c);
 }
 
+TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
+    const std::string refusal =
+        "keswold-cli: the batch holds control codes a terminal would act on; to get them, write "
+        "to a file (-o FILE) or a pipe, or use --format json\n";
+    // Enough characters that every code of the classes occurs.
+    const Args big{"--seed", "1", "-n", "300", "-l", "99"};
+    const struct {
+        Args args;
+        bool refused;
+    } cases[] = {
+        {{"--all"}, true},
+        {{"--all", "--format", "csv", "-o", "-"}, true},
+        {{"--extended", "--utf8"}, true}, // 0x81 and the like become C1 controls
+        {{"--all", "--format", "json"}, false},
+        {{"--extended"}, false}, // raw bytes 128 to 254: not controls to a UTF-8 terminal
+        {{"--symbols", "--digits", "--eol", "crlf"}, false},
+    };
+    for (const auto& c : cases) {
+        Args args = big;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runOnTerminal(args);
+        const std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        if (c.refused) {
+            EXPECT_EQ(run.status, 2) << shown;
+            EXPECT_EQ(run.err, refusal) << shown;
+            EXPECT_EQ(run.out, "") << shown;
+            const ProgramRun piped = runCli(args);
+            EXPECT_EQ(piped.status, 0) << shown;
+            EXPECT_TRUE(piped.out.find('\x0e') != std::string::npos ||
+                        piped.out.find("\xc2\x81") != std::string::npos)
+                << "a pipe gets them: " << shown;
+        } else {
+            EXPECT_EQ(run.status, 0) << shown << run.err;
+            EXPECT_EQ(run.out, runCli(args).out) << shown;
+        }
+    }
+    // A file is written whatever standard output is.
+    const ProgramRun toFile = runOnTerminal({"--seed", "1", "--all", "-o", path("all")});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(readWholeFile(path("all")).size(), 10u * 12);
+}
+
 TEST_F(CliTest, HelpAndVersion) {
     const ProgramRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -403,5 +624,9 @@ TEST_F(CliTest, HelpAndVersion) {
 
     const ProgramRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "keswold-cli " KESWOLD_VERSION "\n");
+    EXPECT_EQ(version.out, "keswold-cli (Keswold) " KESWOLD_VERSION "\n"
+                           "Copyright (C) 2026 Dunmarrow\n"
+                           "No licence has been chosen for Keswold yet, so this package grants "
+                           "none.\n");
+    EXPECT_EQ(runCli({"--vers"}).out, version.out);
 }

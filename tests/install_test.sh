@@ -11,7 +11,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 cmake --install "$build" --prefix "$root/usr" >/dev/null
 
-id=org.dunmarrow.Keswold
+id=org.dunmarrow.keswold
 share=$root/usr/share
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -19,13 +19,34 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$root/usr/bin/keswold-cli" ] || fail "no keswold-cli in bin"
 [ "$("$root/usr/bin/keswold-cli" -n 3 -l 7 | wc -c)" -eq 24 ] || fail "the installed keswold-cli makes no batch"
 
-desktop-file-validate "$share/applications/$id.desktop"
+# An error or a warning fails; a hint is advice.
+entry=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1) && ! grep -q ': warning: ' <<< "$entry" ||
+    { echo "$entry" >&2; fail "the menu entry is not valid"; }
 grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "the menu entry names another icon"
 grep -qx "Exec=keswold" "$share/applications/$id.desktop" || fail "the menu entry starts another program"
 
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
-# The tree check also follows the description to its menu entry.
-appstreamcli validate-tree --no-net "$root"
+# Software centres' own checks, at their strictest: not even an info or a
+# pedantic note may be left. The homepage and screenshot are not fetched.
+appstream_clean() {
+    local notes
+    notes=$(appstreamcli "$@" --pedantic --no-net 2>&1) || { echo "$notes" >&2; fail "appstreamcli $1 fails"; }
+    if grep -q '^[EWIP]: ' <<< "$notes"; then
+        echo "$notes" >&2
+        fail "appstreamcli $1 has something to say"
+    fi
+}
+appstream_clean validate "$share/metainfo/$id.metainfo.xml"
+# The tree check also follows the description to its menu entry and icon.
+appstream_clean validate-tree "$root"
+# What the build wrote in: the version and date of the newest changelog entry,
+# and both programs.
+metainfo=$share/metainfo/$id.metainfo.xml
+changelog=$(dirname "$0")/../packaging/changelog
+version=$(sed -n '1s/^keswold (\([^)]*\)).*/\1/p' "$changelog")
+# The day as the entry's trailer writes it ("Mon, 14 Dec 2026 06:09:47 +0000").
+day=$(date -d "$(sed -n '0,/^ -- /s/^ -- .*>  [A-Za-z]*, \([0-9]* [A-Za-z]* [0-9]*\) .*/\1/p' "$changelog")" +%F)
+grep -q "<release version=\"$version\" date=\"$day\"" "$metainfo" || fail "no release $version of $day in the metainfo"
+[ "$(grep -c '<binary>keswold\(-cli\)\?</binary>' "$metainfo")" -eq 2 ] || fail "the metainfo does not name both programs"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() {

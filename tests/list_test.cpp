@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -38,8 +40,32 @@ std::vector<bool> inkColumns(const QImage& row) {
     return ink;
 }
 
-bool isControl(int code) {
-    return code < 32 || code == 127;
+// The codes that faces do not show apart, drawn as pictures of their own:
+// the control codes, the no-break space, the soft hyphen and the five codes
+// Windows-1252 leaves unassigned.
+bool isDrawn(int code) {
+    return code < 32 || code == 127 || code == 0xA0 || code == 0xAD || code == 0x81 ||
+           code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+}
+
+// WCAG 2.1's relative luminance of a colour and the contrast of two.
+double luminance(QRgb colour) {
+    const auto linear = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+           0.0722 * linear(qBlue(colour));
+}
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour of a painted row at its right end, past the text.
+QRgb background(const QImage& row) {
+    return row.pixel(row.width() - 3, row.height() / 2);
 }
 
 } // namespace
@@ -50,7 +76,7 @@ class ListTest : public WindowTest {
     keswold::PasswordListModel model;
 };
 
-TEST_F(ListTest, EveryCodeLeavesInkAndEachControlCodeItsOwn) {
+TEST_F(ListTest, EveryCodeLeavesInkAndEachPictureItsOwn) {
     std::vector<std::string> entries;
     for (int code = 0; code <= 254; ++code)
         entries.emplace_back(1, static_cast<char>(code));
@@ -59,13 +85,23 @@ TEST_F(ListTest, EveryCodeLeavesInkAndEachControlCodeItsOwn) {
 
     const QImage& space = rows[32];
     for (int code = 0; code <= 254; ++code) {
-        if (code == 32 || code == 160)
-            continue;
-        EXPECT_TRUE(rows[code] != space) << "code " << code << " looks like a space";
+        if (code != 32) {
+            EXPECT_TRUE(rows[code] != space) << "code " << code << " looks like a space";
+        }
     }
-    for (int a = 0; a <= 127; ++a) {
-        for (int b = a + 1; b <= 127; ++b) {
-            if (isControl(a) && isControl(b)) {
+    for (int a = 0; a <= 254; ++a) {
+        if (!isDrawn(a))
+            continue;
+        EXPECT_TRUE(rows[a] != rows['-']) << "code " << a << " looks like a hyphen";
+        // A picture reaching the row's edge would be cut off there.
+        const QImage& row = rows[a];
+        for (const int y : {0, row.height() - 1}) {
+            for (int x = 0; x < row.width(); ++x)
+                ASSERT_EQ(row.pixel(x, y), background(row))
+                    << "code " << a << " at " << x << "," << y;
+        }
+        for (int b = a + 1; b <= 254; ++b) {
+            if (isDrawn(b)) {
                 EXPECT_TRUE(rows[a] != rows[b]) << "codes " << a << " and " << b << " look alike";
             }
         }
@@ -105,6 +141,54 @@ TEST_F(ListTest, PrintableTextLooksAsInAPlainList) {
     list()->setItemDelegate(own);
     for (std::size_t i = 0; i < entries.size(); ++i)
         EXPECT_TRUE(ours[i] == theirs[i]) << entries[i];
+}
+
+TEST_F(ListTest, SelectedEntryAndFocusMarkStandOutFromTheList) {
+    model.replace({"Kx7pQ", "Kx7pQ", "Kx7pQ"});
+    QListView* view = list();
+    view->setModel(&model);
+    const auto row = [&](int r) {
+        return view->viewport()->grab(view->visualRect(model.index(r, 0))).toImage();
+    };
+    const QImage plain = row(0);
+    const QRgb blue = background(plain);
+    ASSERT_EQ(blue, qRgb(44, 116, 182));
+
+    view->selectionModel()->setCurrentIndex(model.index(1, 0), QItemSelectionModel::ClearAndSelect);
+    const QImage selected = row(1);
+    EXPECT_GE(contrast(background(selected), blue), 3.0) << "the selected entry against the list";
+    // The text: its solid pixels, not the smoothed edges.
+    double text = 1;
+    for (int y = 0; y < selected.height(); ++y)
+        for (int x = 0; x < selected.width(); ++x)
+            text = std::max(text, contrast(selected.pixel(x, y), background(selected)));
+    EXPECT_GE(text, 4.5) << "the selected entry's text";
+    EXPECT_TRUE(row(0) == plain && row(2) == plain) << "the other entries are as they were";
+
+    // A focus mark for the current entry, selected or not, once the list has
+    // the focus; every pixel of it stands out from its row.
+    window->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    for (const int current : {1, 0}) {
+        view->selectionModel()->setCurrentIndex(model.index(current, 0),
+                                                QItemSelectionModel::NoUpdate);
+        const QImage before = current == 1 ? selected : plain;
+        const QImage marked = row(current);
+        int markPixels = 0;
+        for (int y = 0; y < marked.height(); ++y) {
+            for (int x = 0; x < marked.width(); ++x) {
+                if (marked.pixel(x, y) == before.pixel(x, y))
+                    continue;
+                ++markPixels;
+                EXPECT_GE(contrast(marked.pixel(x, y), background(before)), 3.0)
+                    << "entry " << current << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(markPixels, marked.width() / 2) << "no focus mark on entry " << current;
+    }
+    view->clearFocus();
+    EXPECT_TRUE(row(0) == plain) << "no mark once the list has lost the focus";
 }
 
 TEST_F(ListTest, OneEntryStaysSelectedUntilTheNextBatch) {

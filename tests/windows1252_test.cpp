@@ -35,3 +35,33 @@ TEST(Windows1252, Utf8OfEveryByteDecodesToItsCharacter) {
         EXPECT_EQ(isAssignedInWindows1252(k.byte), k.assigned) << int(k.byte);
     }
 }
+
+TEST(Windows1252, CodesOfUtf8TextAndWhatHasNone) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        char out[3];
+        all.append(out, utf8OfWindows1252(static_cast<unsigned char>(byte), out));
+    }
+    std::string codes;
+    std::string unmapped;
+    ASSERT_TRUE(windows1252OfUtf8(all, codes, unmapped));
+    ASSERT_EQ(codes.size(), 256u);
+    for (int byte = 0; byte < 256; ++byte)
+        EXPECT_EQ(static_cast<unsigned char>(codes[byte]), byte);
+
+    const struct {
+        const char* text;
+        const char* unmapped;
+    } refused[] = {
+        {"ab\u03A9c", "\u03A9"},                  // Greek capital omega: not in Windows-1252
+        {"\u0080", "\u0080"},                     // the euro sign's code is 128, not U+0080
+        {"x\xC3", "\xC3"},                        // cut short
+        {"\xC0\x80", "\xC0"},                     // overlong
+        {"\xED\xA0\x80", "\xED"},                 // a surrogate
+        {"\xF0\x9F\x94\x91", "\xF0\x9F\x94\x91"}, // beyond the 16-bit plane
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(windows1252OfUtf8(r.text, codes, unmapped)) << r.text;
+        EXPECT_EQ(unmapped, r.unmapped) << r.text;
+    }
+}

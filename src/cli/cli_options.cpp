@@ -1,84 +1,20 @@
 #include "cli/cli_options.h"
 
+#include "text/windows1252.h"
+
+#include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <cmath>
+#include <getopt.h>
 #include <string_view>
+#include <vector>
 
 namespace keswold::cli {
 namespace {
 
-enum class Id {
-    Count,
-    Length,
-    Upper,
-    Lower,
-    Digits,
-    Symbols,
-    Extended,
-    All,
-    Seed,
-    Output,
-    Format,
-    Names,
-    Eol,
-    Utf8,
-    Entropy,
-    Help,
-    Version
-};
-
-struct OptionSpec {
-    const char* name; // long name, without "--"
-    char letter;      // short name, or 0
-    bool takesValue;
-    Id id;
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"count", 'n', true, Id::Count},
-    {"length", 'l', true, Id::Length},
-    {"upper", 0, false, Id::Upper},
-    {"lower", 0, false, Id::Lower},
-    {"digits", 0, false, Id::Digits},
-    {"symbols", 0, false, Id::Symbols},
-    {"extended", 0, false, Id::Extended},
-    {"all", 0, false, Id::All},
-    {"seed", 0, true, Id::Seed},
-    {"output", 'o', true, Id::Output},
-    {"format", 0, true, Id::Format},
-    {"names", 0, true, Id::Names},
-    {"eol", 0, true, Id::Eol},
-    {"utf8", 0, false, Id::Utf8},
-    {"entropy", 0, false, Id::Entropy},
-    {"help", 'h', false, Id::Help},
-    {"version", 0, false, Id::Version},
-};
-
 // The window's seed field holds at most this many characters; a longer seed
 // could not be typed there, so it could never give the window's batch.
 constexpr std::size_t kMaxSeedCharacters = 80;
-
-const OptionSpec* findLong(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.name)
-            return &spec;
-    return nullptr;
-}
-
-const OptionSpec* findShort(char letter) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.letter != 0 && spec.letter == letter)
-            return &spec;
-    return nullptr;
-}
-
-bool readWhole(std::string_view text, int least, int most, int& value) {
-    if (text.empty() || text.front() < '0' || text.front() > '9')
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= least &&
-           value <= most;
-}
 
 // Characters as the seed field counts them: UTF-16 code units.
 std::size_t fieldCharacters(std::string_view utf8) {
@@ -91,208 +27,385 @@ std::size_t fieldCharacters(std::string_view utf8) {
     return units;
 }
 
-class Parser {
-  public:
-    std::string error;
-    CliOptions options;
-    bool anyClass = false;
-    std::optional<bool> eolCrlf;
+// --min-upper and the like: at least N characters of the class; a minimum
+// above 0 chooses its class, as --upper does.
+void setMinimum(OptionSetting& s, CharClass c, bool ClassChoice::*flag) {
+    int least = 0;
+    if (!s.wholeNumber(0, 99, least))
+        return;
+    s.options.policy.minimums[static_cast<int>(c)] = least;
+    if (least > 0)
+        s.chooseClass(s.options.classes.*flag);
+}
 
-    void apply(const OptionSpec& spec, std::string_view shown, std::string_view value) {
-        switch (spec.id) {
-        case Id::Count:
-            if (!readWhole(value, 1, 32767, options.count))
-                fail(shown, "wants a whole number from 1 to 32767", value);
-            options.countGiven = true;
-            break;
-        case Id::Length:
-            if (!readWhole(value, 1, 99, options.length))
-                fail(shown, "wants a whole number from 1 to 99", value);
-            break;
-        case Id::Upper:
-            choose(options.classes.upper);
-            break;
-        case Id::Lower:
-            choose(options.classes.lower);
-            break;
-        case Id::Digits:
-            choose(options.classes.numeric);
-            break;
-        case Id::Symbols:
-            choose(options.classes.symbols);
-            break;
-        case Id::Extended:
-            choose(options.classes.extended);
-            break;
-        case Id::All:
-            options.useAll = true;
-            break;
-        case Id::Seed:
-            if (fieldCharacters(value) > kMaxSeedCharacters)
-                fail(shown, "holds at most 80 characters, as the window's seed field does");
-            options.seed = std::string(value);
-            break;
-        case Id::Output:
-            if (value.empty())
-                fail(shown, "wants a file name");
-            options.outputPath = value;
-            break;
-        case Id::Format:
-            if (value == "plain")
-                options.format = Format::Plain;
-            else if (value == "csv")
-                options.format = Format::Csv;
-            else if (value == "json")
-                options.format = Format::Json;
-            else if (value == "chpasswd")
-                options.format = Format::Chpasswd;
-            else
-                fail(shown, "wants plain, csv, json or chpasswd", value);
-            break;
-        case Id::Names:
-            if (value.empty())
-                fail(shown, "wants a file name");
-            options.namesPath = value;
-            break;
-        case Id::Eol:
-            if (value == "lf")
-                eolCrlf = false;
-            else if (value == "crlf")
-                eolCrlf = true;
-            else
-                fail(shown, "wants lf or crlf", value);
-            break;
-        case Id::Utf8:
-            options.utf8 = true;
-            break;
-        case Id::Entropy:
-            options.entropy = true;
-            break;
-        case Id::Help:
-            options.help = true;
-            break;
-        case Id::Version:
-            options.version = true;
-            break;
-        }
+void leaveOut(OptionSetting& s) {
+    std::string codes;
+    std::string unmapped;
+    if (windows1252OfUtf8(s.value, codes, unmapped)) {
+        for (const char code : codes)
+            s.options.policy.permitted[static_cast<unsigned char>(code)] = false;
+    } else if (unmapped.size() == 1 && static_cast<unsigned char>(unmapped[0]) >= 0x80) {
+        s.fail("is not UTF-8 text", false);
+    } else {
+        s.fail("holds '" + unmapped + "', which has no Windows-1252 code", false);
     }
+}
 
-    // The first fault is the one told; `value` is quoted when given.
-    void fail(std::string_view option, std::string_view what,
-              std::optional<std::string_view> value = std::nullopt) {
-        if (!error.empty())
-            return;
-        error.append(option).append(" ").append(what);
-        if (value)
-            error.append(", not '").append(*value).append("'");
+void setBits(OptionSetting& s) {
+    double bits = 0;
+    const std::string_view value = s.value;
+    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), bits);
+    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
+        end != value.data() + value.size() || !std::isfinite(bits)) {
+        s.fail("wants a number of bits, such as 80 or 72.5");
+        return;
     }
+    s.options.bits = bits;
+}
 
-    // The classes default to upper and lower, as the window starts; the first
-    // class option replaces that default.
-    void choose(bool& flag) {
-        if (!anyClass)
-            options.classes = {};
-        anyClass = true;
-        flag = true;
-    }
+// Every option of keswold-cli. getopt_long's table, --help and the shells'
+// completions are all written from these rows, so a new option is a row here
+// (in the place --help should show it) and a field of CliOptions.
+constexpr OptionRow kOptions[] = {
+    {.name = "count",
+     .letter = 'n',
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "passwords to make, 1 to 32767 (default 10)",
+     .apply =
+         [](OptionSetting& s) {
+             s.wholeNumber(1, 32767, s.options.count);
+             s.options.countGiven = true;
+         }},
+    {.name = "length",
+     .letter = 'l',
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "characters in each, 1 to 99 (default 10)",
+     .apply =
+         [](OptionSetting& s) {
+             s.wholeNumber(1, 99, s.options.length);
+             s.options.lengthGiven = true;
+         }},
+    {.name = "upper",
+     .help = "the class A to Z",
+     .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.upper); }},
+    {.name = "lower",
+     .help = "the class a to z",
+     .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.lower); }},
+    {.name = "digits",
+     .help = "the class 0 to 9",
+     .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.numeric); }},
+    {.name = "symbols",
+     .help = "the class of the 22 symbols !\"#$%&'()*+,-./:;<=>?@",
+     .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.symbols); }},
+    {.name = "extended",
+     .help = "the class of the codes 128 to 254",
+     .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.extended); }},
+    {.name = "all",
+     .help = "every code 0 to 254, as \"Use All\"",
+     .apply = [](OptionSetting& s) { s.options.useAll = true; }},
+    {.name = "each-class",
+     .help = "every chosen class at least once in every password",
+     .apply = [](OptionSetting& s) { s.options.policy.eachClass = true; }},
+    {.name = "min-upper",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N capitals, 0 to 99; above 0 it chooses the class, as --upper does",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Upper, &ClassChoice::upper); }},
+    {.name = "min-lower",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N small letters; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Lower, &ClassChoice::lower); }},
+    {.name = "min-digits",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N digits; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Numeric, &ClassChoice::numeric); }},
+    {.name = "min-symbols",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N symbols; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Symbols, &ClassChoice::symbols); }},
+    {.name = "min-extended",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "at least N codes of 128 to 254; likewise",
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended, &ClassChoice::extended); }},
+    {.name = "no-lookalikes",
+     .help = "leave out the characters people mix up: 0 1 2 5 6 8 B D G I O Q S Z l o ! ' \" , "
+             ". : ; and the 8-bit codes that look like a space, a hyphen or an ASCII mark",
+     .apply = [](OptionSetting& s) { leaveOutLookalikes(s.options.policy.permitted); }},
+    {.name = "exclude",
+     .kind = ValueKind::Text,
+     .valueName = "CHARS",
+     .help = "leave out each character of CHARS (text in the locale's UTF-8; € stands for "
+             "code 128, as the window shows it)",
+     .apply = leaveOut},
+    {.name = "bits",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "the length is the shortest that gives at least N bits (N may have a fraction) "
+             "under every other option; not with --length",
+     .apply = setBits},
+    {.name = "seed",
+     .kind = ValueKind::Text,
+     .valueName = "TEXT",
+     .help = "Seed mode: TEXT is read as the window's seed field reads it; the same seed and "
+             "options give the window's batch",
+     .apply =
+         [](OptionSetting& s) {
+             if (fieldCharacters(s.value) > kMaxSeedCharacters)
+                 s.fail("holds at most 80 characters, as the window's seed field does", false);
+             s.options.seed = std::string(s.value);
+         }},
+    {.name = "output",
+     .letter = 'o',
+     .kind = ValueKind::File,
+     .valueName = "FILE",
+     .help = "write FILE as the window's Save does: the whole file at once or not at all; a "
+             "new file is readable by you only; - is standard output",
+     .apply =
+         [](OptionSetting& s) {
+             if (s.fileName(s.options.outputPath) && s.options.outputPath == "-")
+                 s.options.outputPath.clear();
+         }},
+    {.name = "format",
+     .kind = ValueKind::Choice,
+     .valueName = "FORMAT",
+     .choices = "plain csv json chpasswd", // in the order of Format
+     .help = "plain (default), csv, json or chpasswd",
+     .apply =
+         [](OptionSetting& s) {
+             if (const auto chosen = s.choice())
+                 s.options.format = static_cast<Format>(*chosen);
+         }},
+    {.name = "names",
+     .kind = ValueKind::File,
+     .valueName = "FILE",
+     .help = "one name a line; each password is paired with a name, in order, and the count "
+             "is the number of names; - is standard input",
+     .apply = [](OptionSetting& s) { s.fileName(s.options.namesPath); }},
+    {.name = "eol",
+     .kind = ValueKind::Choice,
+     .valueName = "EOL",
+     .choices = "lf crlf",
+     .help = "lf or crlf; by default crlf with --output, lf on standard output and always lf "
+             "for chpasswd",
+     .apply =
+         [](OptionSetting& s) {
+             if (const auto chosen = s.choice())
+                 s.eolCrlf = *chosen == 1;
+         }},
+    {.name = "utf8",
+     .help = "codes 128 to 254 written as the UTF-8 of their Windows-1252 characters (json "
+             "always does this)",
+     .apply = [](OptionSetting& s) { s.options.utf8 = true; }},
+    {.name = "entropy",
+     .help = "tell on standard error how many bits each password holds",
+     .apply = [](OptionSetting& s) { s.options.entropy = true; }},
+    {.name = "help",
+     .letter = 'h',
+     .help = "show this text",
+     .apply = [](OptionSetting& s) { s.options.help = true; }},
+    {.name = "version",
+     .help = "show the version",
+     .apply = [](OptionSetting& s) { s.options.version = true; }},
 };
+
+// getopt_long hands back a long option as this plus its row, and a short one
+// as its letter, so a message can name the option as it was given.
+constexpr int kLongOption = 256;
+
+const OptionRow* rowWithLetter(int letter) {
+    for (const OptionRow& row : kOptions)
+        if (row.letter != 0 && row.letter == letter)
+            return &row;
+    return nullptr;
+}
+
+// The option `c` stands for, as getopt_long returns it or leaves it in optopt.
+std::pair<const OptionRow*, std::string> optionFor(int c) {
+    if (c >= kLongOption && c < kLongOption + static_cast<int>(std::size(kOptions))) {
+        const OptionRow& row = kOptions[c - kLongOption];
+        return {&row, std::string("--") + row.name};
+    }
+    return {rowWithLetter(c), std::string("-") + static_cast<char>(c)};
+}
+
+// "a", "a or b", "a, b or c".
+std::string oneOf(const std::vector<std::string>& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text.append(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ").append(words[i]);
+    return text;
+}
+
+std::string notAnOption(std::string_view argument) {
+    return std::string(argument) + " is not an option (see keswold-cli --help)";
+}
+
+// The message for a long option getopt_long did not take: unknown, or a
+// prefix of more than one.
+std::string unknownLong(std::string_view argument) {
+    const std::string_view given = argument.substr(0, argument.find('='));
+    if (given.size() <= 2) // "--=value"
+        return notAnOption("'" + std::string(argument) + "'");
+    std::vector<std::string> matches;
+    for (const OptionRow& row : kOptions)
+        if (const std::string name = std::string("--") + row.name; name.starts_with(given))
+            matches.push_back(name);
+    if (matches.size() < 2)
+        return notAnOption(given);
+    return std::string(given) + " is ambiguous (" + oneOf(matches) + ")";
+}
+
+std::string stray(std::string_view argument) {
+    return "'" + std::string(argument) + "' is not an option (keswold-cli takes options only)";
+}
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
-    Parser parser;
-    parser.options.classes = {.upper = true, .lower = true};
-    for (int i = 0; i < argc && parser.error.empty(); ++i) {
-        const std::string_view arg = argv[i];
-        const OptionSpec* spec = nullptr;
-        std::string_view shown;
-        std::optional<std::string_view> value;
-        if (arg.starts_with("--") && arg.size() > 2) {
-            const std::size_t equals = arg.find('=');
-            shown = arg.substr(0, equals);
-            spec = findLong(shown.substr(2));
-            if (equals != std::string_view::npos)
-                value = arg.substr(equals + 1);
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            shown = arg.substr(0, 2);
-            spec = findShort(arg[1]);
-            if (arg.size() > 2) {
-                if (spec && !spec->takesValue) {
-                    parser.fail(arg, "is not an option (give each short option on its own)");
-                    break;
-                }
-                value = arg.substr(2);
-            }
-        } else {
-            std::string quoted(1, '\'');
-            quoted.append(arg).append(1, '\'');
-            parser.fail(quoted, "is not an option (keswold-cli takes options only)");
-            break;
-        }
-        if (!spec) {
-            parser.fail(shown, "is not an option (see keswold-cli --help)");
-            break;
-        }
-        if (spec->takesValue && !value) {
-            if (i + 1 >= argc) {
-                parser.fail(shown, "needs a value");
-                break;
-            }
-            value = argv[++i];
-        } else if (!spec->takesValue && value) {
-            parser.fail(shown, "takes no value");
-            break;
-        }
-        parser.apply(*spec, shown, value.value_or(std::string_view{}));
-    }
+std::span<const OptionRow> optionTable() {
+    return kOptions;
+}
 
-    CliOptions& options = parser.options;
-    if (parser.error.empty() && options.format == Format::Chpasswd) {
+std::vector<std::string> choicesOf(const OptionRow& row) {
+    std::vector<std::string> words;
+    const std::string_view list = row.choices;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find(' ', start), list.size());
+        words.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+bool OptionSetting::wholeNumber(int least, int most, int& into) {
+    int number = 0;
+    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
+        end != value.data() + value.size() || number < least || number > most) {
+        fail("wants a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+        return false;
+    }
+    into = number;
+    return true;
+}
+
+std::optional<int> OptionSetting::choice() {
+    const std::vector<std::string> words = choicesOf(*row);
+    for (std::size_t place = 0; place < words.size(); ++place)
+        if (words[place] == value)
+            return static_cast<int>(place);
+    fail("wants " + oneOf(words));
+    return std::nullopt;
+}
+
+bool OptionSetting::fileName(std::string& into) {
+    if (value.empty()) {
+        fail("wants a file name", false);
+        return false;
+    }
+    into = value;
+    return true;
+}
+
+void OptionSetting::fail(std::string_view what, bool quoteValue) {
+    if (!error.empty())
+        return;
+    error.append(shown).append(" ").append(what);
+    if (quoteValue)
+        error.append(", not '").append(value).append("'");
+}
+
+void OptionSetting::chooseClass(bool& flag) {
+    if (!classChosen_)
+        options.classes = {};
+    classChosen_ = true;
+    flag = true;
+}
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+    std::vector<option> longOptions;
+    // Non-options come back in order as 1 ("-"), and a missing value as ':'
+    // rather than a message of getopt's own (":").
+    std::string shortOptions = "-:";
+    for (const OptionRow& row : kOptions) {
+        const int has = row.kind == ValueKind::None ? no_argument : required_argument;
+        longOptions.push_back(
+            {row.name, has, nullptr, kLongOption + static_cast<int>(&row - kOptions)});
+        if (row.letter != 0) {
+            shortOptions += row.letter;
+            if (has == required_argument)
+                shortOptions += ':';
+        }
+    }
+    longOptions.push_back({});
+
+    // getopt_long wants the program's name first, and may reorder the list.
+    std::vector<char*> args{const_cast<char*>("keswold-cli")};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    const int count = static_cast<int>(args.size()) - 1;
+
+    OptionSetting s;
+    s.options.classes = {.upper = true, .lower = true};
+    optind = 0; // a fresh start, also when called again
+    opterr = 0;
+    int c = 0;
+    // A short option's argument stays at optind until its last letter is read.
+    for (int before = optind;
+         s.error.empty() && (c = getopt_long(count, args.data(), shortOptions.c_str(),
+                                             longOptions.data(), nullptr)) != -1;
+         before = optind) {
+        if (c == 1) {
+            s.error = stray(optarg);
+        } else if (c == ':') {
+            s.error = optionFor(optopt).second + " needs a value";
+        } else if (c == '?' && optopt >= kLongOption) {
+            s.error = optionFor(optopt).second + " takes no value";
+        } else if (c == '?' && optopt > ' ' && optopt < 127) {
+            s.error = notAnOption(optionFor(optopt).second);
+        } else if (c == '?' && optopt != 0) { // not a letter: name the whole argument
+            s.error = notAnOption("'" + std::string(args[std::max(before, 1)]) + "'");
+        } else if (c == '?') {
+            s.error = unknownLong(args[optind - 1]);
+        } else {
+            auto [row, shown] = optionFor(c);
+            s.row = row;
+            s.shown = std::move(shown);
+            s.value = optarg ? std::string_view(optarg) : std::string_view();
+            row->apply(s);
+        }
+    }
+    if (s.error.empty() && optind < count) // after "--"
+        s.error = stray(args[optind]);
+
+    CliOptions& options = s.options;
+    if (s.error.empty() && options.bits && options.lengthGiven) {
+        s.shown = "--bits";
+        s.fail("cannot go with --length: it chooses the length", false);
+    }
+    if (s.error.empty() && options.format == Format::Chpasswd) {
+        s.shown = "--format chpasswd";
         if (options.namesPath.empty())
-            parser.fail("--format chpasswd", "needs --names: each line is name:password");
+            s.fail("needs --names: each line is name:password", false);
         else if (options.useAll)
-            parser.fail("--format chpasswd",
-                        "cannot go with --all: a password holding CR, LF or NUL would break "
-                        "its line");
-        else if (parser.eolCrlf.value_or(false))
-            parser.fail("--format chpasswd",
-                        "cannot go with --eol crlf: chpasswd would keep each CR as part of the "
-                        "password");
+            s.fail("cannot go with --all: a password holding CR, LF or NUL would break its line",
+                   false);
+        else if (s.eolCrlf.value_or(false))
+            s.fail("cannot go with --eol crlf: chpasswd would keep each CR as part of the "
+                   "password",
+                   false);
     }
     // Files are for other systems' tools too, so they get CR LF; a terminal or
     // a pipe gets the usual LF. chpasswd reads LF lines only.
     options.crlf =
-        parser.eolCrlf.value_or(!options.outputPath.empty() && options.format != Format::Chpasswd);
-    return {options, parser.error};
-}
-
-const char* helpText() {
-    return R"(Usage: keswold-cli [options]
-Makes a batch of random passwords, as the Keswold window does, and writes it to
-standard output or a file.
-
-  -n, --count N       passwords to make, 1 to 32767 (default 10)
-  -l, --length N      characters in each, 1 to 99 (default 10)
-      --upper --lower --digits --symbols --extended
-                      the classes, any combination (default: upper and lower)
-      --all           every code 0 to 254, as "Use All"
-      --seed TEXT     Seed mode: TEXT is read as the window's seed field reads
-                      it; the same seed and options give the window's batch
-  -o, --output FILE   write FILE as the window's Save does: the whole file at
-                      once or not at all; a new file is readable by you only
-      --format F      plain (default), csv, json or chpasswd
-      --names FILE    one name a line; each password is paired with a name,
-                      in order, and the count is the number of names
-      --eol E         lf or crlf (default: crlf with --output, lf on standard
-                      output; chpasswd always lf)
-      --utf8          codes 128 to 254 written as the UTF-8 of their
-                      Windows-1252 characters (json always does this)
-      --entropy       tell on standard error how many bits each password holds
-  -h, --help          show this text
-      --version       show the version
-
-Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
-)";
+        s.eolCrlf.value_or(!options.outputPath.empty() && options.format != Format::Chpasswd);
+    return {options, s.error};
 }
 
 } // namespace keswold::cli

@@ -57,7 +57,7 @@ NamesRead refused(int status, std::string error) {
 
 NamesRead readNames(const std::string& path, Format format) {
     std::string text;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return refused(kFileError, path + ": " + std::strerror(errno));
     char buffer[65536];

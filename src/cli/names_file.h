@@ -15,7 +15,7 @@ struct NamesRead {
     std::string error; // one line naming the file; empty when read
 };
 
-// Reads the names at `path`. A line may end in LF or CR LF, and the last one
+// Reads the names at `path` ("-": standard input). A line may end in LF or CR LF, and the last one
 // needs no line end. Refused (status 2): no names, an empty line, more names
 // than a batch holds, a name that cannot stand in `format` (a ':' or NUL in a
 // chpasswd line, text that is not UTF-8 in json). A file that cannot be read

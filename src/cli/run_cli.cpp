@@ -6,8 +6,12 @@
 #include "cli/heap_reserve.h"
 #include "cli/names_file.h"
 #include "cli/output_format.h"
+#include "cli/policy_length.h"
+#include "cli/terminal_guard.h"
+#include "cli/usage_text.h"
 #include "files/replacing_file.h"
 #include "generator/generate.h"
+#include "generator/password_space.h"
 #include "generator/wipe.h"
 
 #include <cmath>
@@ -25,23 +29,23 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-GenerateOptions generateOptions(const CliOptions& options, int count) {
+GenerateOptions generateOptions(const CliOptions& options, int count, int length) {
     return {
-        .lengthText = std::to_string(options.length),
+        .lengthText = std::to_string(length),
         .countText = std::to_string(count),
         .seedText = options.seed.value_or(""),
         .classes = options.classes,
         .useAll = options.useAll,
         .seeding = options.seed ? Seeding::Seed : Seeding::Timer,
+        .policy = options.policy,
     };
 }
 
-void tellEntropy(const GenerateOptions& options, int count, int length) {
-    const AllowedCodes allowed = codesToDraw(options.classes, options.useAll);
-    int codes = 0;
-    for (int code = 0; code < 255; ++code) // a draw never gives 255
-        codes += allowed[code];
-    const double bits = length * std::log2(codes);
+// Exact under every option: log2 of the number of passwords they allow.
+void tellEntropy(const GenerateOptions& options, const PasswordSpace& space, int count,
+                 int length) {
+    const int codes = space.allowedCount();
+    const double bits = space.bits(length);
     std::fprintf(stderr,
                  "keswold-cli: %d characters from %d codes: %.1f bits in each password, "
                  "%.0f bits in the batch of %d\n",
@@ -68,6 +72,12 @@ template <typename Write> std::string writeFile(const std::string& path, const W
 }
 
 int run(const CliOptions& options) {
+    // The options are checked as a whole before any file is read.
+    const PasswordSpace space(options.classes, options.useAll, options.policy);
+    const ResolvedLength length = resolveLength(options, space);
+    if (!length.error.empty())
+        return fail(kUsageError, length.error);
+
     NamesRead names;
     if (!options.namesPath.empty()) {
         names = readNames(options.namesPath, options.format);
@@ -83,21 +93,25 @@ int run(const CliOptions& options) {
         count = named;
     }
 
-    const GenerateOptions generate = generateOptions(options, count);
+    const GenerateOptions generate = generateOptions(options, count, length.length);
     if (!canGenerate(generate.classes, generate.useAll))
         return fail(kUsageError, "no character class chosen");
-    reserveHeap(batchHeapBytes(count, options.length));
+    reserveHeap(batchHeapBytes(count, length.length));
     auto batch = generatePasswords(generate);
     if (!batch) // cannot happen: count and length are at least 1
         return fail(kUsageError, "the options give no batch");
 
     const WipeOnExit wipe(batch->passwords);
+    const OutputStyle style{.format = options.format, .crlf = options.crlf, .utf8 = options.utf8};
     const auto write = [&](const BufferedOutput::Destination& destination) {
         BufferedOutput out(destination);
-        formatBatch(batch->passwords, names.names,
-                    {.format = options.format, .crlf = options.crlf, .utf8 = options.utf8}, out);
+        formatBatch(batch->passwords, names.names, style, out);
         return out.finish();
     };
+    if (options.outputPath.empty() && isatty(STDOUT_FILENO) &&
+        holdsTerminalControls(batch->passwords, style))
+        return fail(kUsageError, "the batch holds control codes a terminal would act on; to get "
+                                 "them, write to a file (-o FILE) or a pipe, or use --format json");
     if (options.outputPath.empty()) {
         const std::string failure = write([](std::string_view bytes) {
             const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -113,7 +127,7 @@ int run(const CliOptions& options) {
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
                      options.seed->c_str(), batch->seedText.c_str());
     if (options.entropy)
-        tellEntropy(generate, count, options.length);
+        tellEntropy(generate, space, count, length.length);
     return kDone;
 }
 
@@ -123,12 +137,8 @@ int runCli(int argc, const char* const* argv) {
     const ParsedCommandLine line = parseCommandLine(argc, argv);
     if (!line.error.empty())
         return fail(kUsageError, line.error);
-    if (line.options.help) {
-        std::fputs(helpText(), stdout);
-        return std::fflush(stdout) == 0 ? kDone : kFileError;
-    }
-    if (line.options.version) {
-        std::printf("keswold-cli %s\n", KESWOLD_VERSION);
+    if (line.options.help || line.options.version) {
+        std::fputs((line.options.help ? helpText() : versionText()).c_str(), stdout);
         return std::fflush(stdout) == 0 ? kDone : kFileError;
     }
     try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generator/char_classes.h"
+#include "generator/policy.h"
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,8 @@ struct GenerateOptions {
     ClassChoice classes{.upper = true, .lower = true};
     bool useAll = false;
     Seeding seeding = Seeding::Timer;
+    // None by default, which gives the plain batch, byte for byte.
+    Policy policy;
 };
 
 struct GeneratedBatch {
@@ -41,7 +44,8 @@ AllowedCodes codesToDraw(const ClassChoice& classes, bool useAll);
 // window's Generate button.
 bool canGenerate(const ClassChoice& classes, bool useAll);
 
-// Runs Generate. Refused (nullopt) when there is nothing to draw from, or when
+// Runs Generate. Refused (nullopt) when there is nothing to draw from, when
+// the policy allows no password of the length (PasswordSpace::fault), or when
 // the length or the count reads as zero; the length is tested first. Otherwise
 // the seed text is rewritten, `beforeBatch` is told the rewritten text, and the
 // batch is made: count and length rounded to 16 bits, half to even, a count of

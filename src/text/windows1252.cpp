@@ -39,4 +39,54 @@ int utf8OfWindows1252(unsigned char byte, char* out) {
     return 3;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at the start of `text` and its
+// length, or a length of 0 when it is not well-formed UTF-8 (overlong forms
+// and surrogates included).
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80)
+        return {lead, 1};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || text.size() < length)
+        return {0, 0};
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return {0, 0};
+        code = code << 6 | (next & 0x3F);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {0, 0};
+    return {code, length};
+}
+
+} // namespace
+
+bool windows1252OfUtf8(std::string_view utf8, std::string& codes, std::string& unmapped) {
+    codes.clear();
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto [code, length] = decodeUtf8(utf8.substr(at));
+        if (length == 0) {
+            // A new string rather than assign(): GCC 12 sees an overlap
+            // that cannot happen in assigning a view into another string.
+            unmapped = std::string(utf8.substr(at, 1));
+            return false;
+        }
+        int byte = 0;
+        while (byte < 256 && unicodeOfWindows1252(static_cast<unsigned char>(byte)) != code)
+            ++byte;
+        if (byte == 256) {
+            unmapped = std::string(utf8.substr(at, length));
+            return false;
+        }
+        codes += static_cast<char>(byte);
+        at += length;
+    }
+    return true;
+}
+
 } // namespace keswold

@@ -3,6 +3,9 @@
 // way and keswold-cli writes them this way as UTF-8.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace keswold {
 
 // The Unicode code point of a Windows-1252 byte. The five bytes that
@@ -16,5 +19,11 @@ bool isAssignedInWindows1252(unsigned char byte);
 // Writes the UTF-8 of unicodeOfWindows1252(byte) to `out`, which has room for
 // three bytes, and returns how many it wrote (one to three).
 int utf8OfWindows1252(unsigned char byte, char* out);
+
+// The Windows-1252 codes of the characters of UTF-8 text, one per character,
+// the reverse of utf8OfWindows1252(). When a character has no code, or the
+// text is not UTF-8, returns false and puts that character (or the first
+// byte that is not UTF-8) in `unmapped`.
+bool windows1252OfUtf8(std::string_view utf8, std::string& codes, std::string& unmapped);
 
 } // namespace keswold

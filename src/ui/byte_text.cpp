@@ -5,10 +5,6 @@
 namespace keswold {
 namespace {
 
-bool unassigned(unsigned char byte) {
-    return !isAssignedInWindows1252(byte);
-}
-
 // The names of the control codes 0-31, as screen readers and the Unicode
 // name aliases give them.
 constexpr const char* kControlNames[32] = {
@@ -97,10 +93,6 @@ QString visibleText(std::string_view bytes) {
             text[i] = QChar(0x2400 + byte);
         else if (byte == 127)
             text[i] = QChar(0x2421);
-        else if (byte == 0xAD) // the soft hyphen draws nothing
-            text[i] = QChar(0x2010);
-        else if (unassigned(byte))
-            text[i] = QChar(QChar::ReplacementCharacter);
         else
             text[i] = unicodeOfByte(byte);
     }

@@ -1,7 +1,7 @@
 // How password bytes are turned into characters on screen and into words for
 // a screen reader. Passwords are bytes of the Windows-1252 character set; the
-// list shows every byte as a visible glyph, so control codes become the
-// Unicode control pictures.
+// list shows every byte as a visible glyph of its own, so control codes
+// become the Unicode control pictures.
 #pragma once
 
 #include <QString>
@@ -17,10 +17,11 @@ QChar unicodeOfByte(unsigned char byte);
 // The bytes as Unicode text, character for character.
 QString unicodeText(std::string_view bytes);
 
-// The bytes as text a reader can see: control codes 0-31 and 127 as their
-// control pictures (U+2400 onwards, U+2421 for 127), the five codes that
-// Windows-1252 leaves unassigned as U+FFFD, the soft hyphen as a hyphen,
-// everything else as unicodeOfByte.
+// The bytes as the list shows them: control codes 0-31 and 127 as their
+// control pictures (U+2400 onwards, U+2421 for 127), everything else as
+// unicodeOfByte. The list draws its own pictures for the control pictures
+// and for the characters that faces do not show apart (see
+// ui/control_pictures.h).
 QString visibleText(std::string_view bytes);
 
 // The bytes as a screen reader should say them: the characters themselves,

@@ -1,25 +1,28 @@
-// Pictures of the control codes 0-31 and 127, drawn by the program itself:
-// no installed face has the Unicode control pictures, and without them a
-// tab or an escape in the list would look like a space.
+// Pictures of the characters that no face shows apart, drawn by the program
+// itself: the control codes 0-31 and 127 (no installed face has the Unicode
+// control pictures, and a tab or an escape would look like a space), the
+// no-break space, the soft hyphen and the five codes Windows-1252 leaves
+// unassigned (which faces show as a space, a hyphen and one box for all).
 #pragma once
-
-#include <QPointF>
 
 class QColor;
 class QPainter;
+class QRectF;
 
 namespace keswold {
 
-// True for the characters that stand for control codes in the list's text:
-// U+2400 to U+241F for codes 0-31 and U+2421 for 127.
-bool isControlPicture(char16_t c);
+// True for the characters of the list's text that are drawn as pictures:
+// U+2400 to U+241F and U+2421, which stand for the control codes 0-31 and
+// 127, the no-break space U+00A0, the soft hyphen U+00AD, and the C1
+// controls U+0081, U+008D, U+008F, U+0090 and U+009D, which the five
+// unassigned codes stand for.
+bool hasPicture(char16_t c);
 
-// Draws the picture of control picture `c` (see isControlPicture) in one
-// character cell `width` wide whose text baseline runs through `baseline`:
-// the code's abbreviation (NUL, ESC, DEL...) in small block letters, two on
-// top and one below to the right. It stands on the baseline and keeps
-// inside the cell.
-void drawControlPicture(QPainter& painter, QPointF baseline, qreal width, char16_t c,
-                        const QColor& color);
+// Draws the picture of `c` (see hasPicture) in its character cell, one
+// character wide and one line of the face high: the code's abbreviation
+// (NUL, ESC, DEL, NBSP, SHY) or, for an unassigned code, its two hex digits,
+// in small block letters, two on top and the rest below, centred in the cell
+// and inside it.
+void drawPicture(QPainter& painter, const QRectF& cell, char16_t c, const QColor& color);
 
 } // namespace keswold

@@ -77,6 +77,9 @@ void MainWindow::applyLook() {
         "QLineEdit, QListView#lstPasswords { border: 1px solid #1b4f80;"
         "  background: rgb(44, 116, 182); color: white; }"
         "QLineEdit:disabled { color: rgb(200, 215, 235); }"
+        // The selected entry inverted, so that it stands out from the list.
+        "QListView#lstPasswords { selection-background-color: white;"
+        "  selection-color: rgb(44, 116, 182); }"
         "QLabel#Picture1 { border: 1px solid palette(dark); background: palette(base); }");
 }
 

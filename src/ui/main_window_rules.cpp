@@ -57,6 +57,7 @@ GenerateOptions MainWindow::generateOptions() const {
                     counts(extendedBox_)},
         .useAll = counts(useAllBox_),
         .seeding = seedOption_->isChecked() ? Seeding::Seed : Seeding::Timer,
+        .policy = {}, // the window offers no policy
     };
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,11 @@ void PasswordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyle* style = styleOf(item);
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget);
 
-    // The style draws the row's background, selection and focus mark; the
-    // characters are drawn here.
+    // The style draws the row's background and selection; the focus mark
+    // and the characters are drawn here. The style's own focus mark shows
+    // only after a key has moved the focus, and then barely.
+    const bool focused = item.state & QStyle::State_HasFocus;
+    item.state &= ~QStyle::State_HasFocus;
     item.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
 
@@ -74,6 +78,11 @@ void PasswordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     painter->save();
     painter->setClipRect(item.rect);
+    if (focused) {
+        // Dotted, in the text's colour: the row's own contrast.
+        painter->setPen(QPen(color, 1, Qt::DotLine));
+        painter->drawRect(QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     painter->setFont(item.font);
     painter->setPen(color);
     for (qsizetype i = first; i < last;) {
@@ -87,8 +96,9 @@ void PasswordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             i = end;
             continue;
         }
-        if (isControlPicture(c)) {
-            drawControlPicture(*painter, QPointF(x, baseline), cell, c, color);
+        if (hasPicture(c)) {
+            drawPicture(*painter, QRectF(x, baseline - metrics.ascent(), cell, metrics.height()), c,
+                        color);
         } else {
             const QString glyph(text[i]);
             painter->drawText(QPointF(x + (cell - metrics.horizontalAdvance(glyph)) / 2, baseline),

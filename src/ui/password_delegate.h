@@ -1,7 +1,8 @@
 // Draws the entries of the password list one character to a cell of equal
 // width, so that the columns line up whatever the characters are: glyphs the
 // list's face lacks come from another face of another width, and control
-// codes get pictures that the program draws itself.
+// codes and the characters faces show alike get pictures that the program
+// draws itself. The current entry of a focused list has a dotted frame.
 #pragma once
 
 #include <QStyledItemDelegate>

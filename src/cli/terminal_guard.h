@@ -1,0 +1,17 @@
+// Keeps a batch's control codes away from a terminal, which would act on them
+// (SO alone garbles it until `reset`) instead of showing them.
+#pragma once
+
+#include "cli/output_format.h"
+
+#include <string>
+#include <vector>
+
+namespace keswold::cli {
+
+// Whether the passwords, written in `style`, hold codes a terminal acts on:
+// the C0 controls and DEL, and as UTF-8 also the C1 controls that the bytes
+// Windows-1252 leaves unassigned become. json escapes them all.
+bool holdsTerminalControls(const std::vector<std::string>& passwords, const OutputStyle& style);
+
+} // namespace keswold::cli

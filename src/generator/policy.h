@@ -1,0 +1,38 @@
+// A password policy: what every password of a batch must hold beyond the
+// chosen classes (at least so many characters of a class) and the codes it
+// may not hold. A plain value, handed to the Generate procedure.
+#pragma once
+
+#include "generator/char_classes.h"
+
+#include <array>
+
+namespace keswold {
+
+// The five classes, in the order ClassChoice lists them.
+enum class CharClass { Upper, Lower, Numeric, Symbols, Extended };
+inline constexpr int kClassCount = 5;
+
+struct Policy {
+    // Every chosen class appears at least once in every password.
+    bool eachClass = false;
+    // At least this many characters of each class, indexed by CharClass. A
+    // minimum above 0 needs its class as much as a chosen class does.
+    std::array<int, kClassCount> minimums{};
+    // The codes a password may hold at all. Each restriction (exclusions,
+    // look-alikes, what a keyboard types) clears codes here; the classes then
+    // hold only what is left.
+    AllowedCodes permitted = everyCode();
+
+    // Whether some password must hold a character of some class.
+    bool hasRule() const;
+    // Whether the policy changes nothing: the batch is then the plain one.
+    bool isNone() const;
+};
+
+// Clears the characters people mix up when reading or typing a password:
+// 0 1 2 5 6 8 B D G I O Q S Z l o ! ' " , . : ; and the 8-bit codes that show
+// as a space, a hyphen, an ASCII mark or nothing at all.
+void leaveOutLookalikes(AllowedCodes& permitted);
+
+} // namespace keswold
