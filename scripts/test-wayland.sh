@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KESWOLD_BUILD_DIR:-build}
 
-scripts/install-deps.sh sway wl-clipboard wtype wev
+scripts/install-deps.sh sway wl-clipboard wtype wev passwd
 scripts/build.sh
 
 fail() { echo "test-wayland.sh: $*" >&2; exit 1; }

@@ -121,8 +121,7 @@ TEST(SoundThemeBell, PlaysTheThemesBellToTheDefaultSoundDevice) {
     setenv("HOME", home.path().c_str(), 1);
     setenv("CANBERRA_DRIVER", "alsa", 1);
 
-    keswold::SoundThemeBell bell("Keswold", "org.dunmarrow.Keswold");
-    EXPECT_EQ(bell.play(), "");
+    EXPECT_EQ(keswold::playSoundThemeBell("Keswold", "org.dunmarrow.keswold"), "");
     // It plays on a thread of libcanberra's.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((!fs::exists(played) || fs::file_size(played) == 0) &&

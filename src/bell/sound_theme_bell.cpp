@@ -3,29 +3,40 @@
 #include <canberra.h>
 
 namespace keswold {
+namespace {
 
-SoundThemeBell::SoundThemeBell(const std::string& applicationName,
+struct Context {
+    ca_context* context = nullptr;
+    int error = CA_SUCCESS;
+};
+
+// One context for the life of the process, never destroyed: destroying it
+// while a sound still plays unloads libcanberra's ALSA module under the
+// thread that plays it (a crash that AddressSanitizer catches).
+const Context& soundContext(const std::string& applicationName, const std::string& applicationId) {
+    static const Context shared = [&] {
+        Context made;
+        made.error = ca_context_create(&made.context);
+        if (made.error != CA_SUCCESS)
+            made.context = nullptr;
+        else
+            ca_context_change_props(made.context, CA_PROP_APPLICATION_NAME, applicationName.c_str(),
+                                    CA_PROP_APPLICATION_ID, applicationId.c_str(), nullptr);
+        return made;
+    }();
+    return shared;
+}
+
+} // namespace
+
+std::string playSoundThemeBell(const std::string& applicationName,
                                const std::string& applicationId) {
-    createError_ = ca_context_create(&context_);
-    if (createError_ != CA_SUCCESS) {
-        context_ = nullptr;
-        return;
-    }
-    ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName.c_str(),
-                            CA_PROP_APPLICATION_ID, applicationId.c_str(), nullptr);
-}
-
-SoundThemeBell::~SoundThemeBell() {
-    if (context_)
-        ca_context_destroy(context_);
-}
-
-std::string SoundThemeBell::play() {
-    if (!context_)
-        return ca_strerror(createError_);
+    const Context& sound = soundContext(applicationName, applicationId);
+    if (!sound.context)
+        return ca_strerror(sound.error);
     // The theme's own fallbacks apply: a theme without this event plays its
     // "bell-window", then its "bell".
-    const int error = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell-window-system",
+    const int error = ca_context_play(sound.context, 0, CA_PROP_EVENT_ID, "bell-window-system",
                                       CA_PROP_EVENT_DESCRIPTION, "Nothing to generate", nullptr);
     return error == CA_SUCCESS ? std::string() : ca_strerror(error);
 }

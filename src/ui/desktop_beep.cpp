@@ -7,7 +7,6 @@
 #include <QLoggingCategory>
 
 #include <memory>
-#include <optional>
 
 namespace keswold {
 namespace {
@@ -32,10 +31,9 @@ class WaylandBeep {
             }
             systemBell_.reset();
         }
-        if (!soundTheme_)
-            soundTheme_.emplace(QGuiApplication::applicationDisplayName().toStdString(),
-                                QGuiApplication::desktopFileName().toStdString());
-        const std::string problem = soundTheme_->play();
+        const std::string problem =
+            playSoundThemeBell(QGuiApplication::applicationDisplayName().toStdString(),
+                               QGuiApplication::desktopFileName().toStdString());
         if (problem.empty())
             qCDebug(beepLog) << "played the sound theme's bell-window-system";
         else
@@ -45,7 +43,6 @@ class WaylandBeep {
   private:
     bool askedCompositor_ = false;
     std::unique_ptr<SystemBell> systemBell_;
-    std::optional<SoundThemeBell> soundTheme_;
 };
 
 } // namespace
