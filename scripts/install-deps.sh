@@ -9,6 +9,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev libsodium-dev
     qt6-wayland libwayland-dev libcanberra-dev
+    libxkbcommon-dev libxkbregistry-dev xkb-data
     fonts-ocr-a fonts-dejavu-core
 )
 if [ "${1:-}" = --run ]; then

@@ -5,10 +5,12 @@
 
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/stats.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <pty.h>
@@ -248,6 +250,58 @@ TEST_F(CliTest, PolicyOptionsGiveTheCoresPolicyBatch) {
     }
 }
 
+// What a US and a German keyboard type alike, checked by hand against the
+// keycaps (keyboard_test.cpp checks it against the layouts' own data).
+constexpr std::string_view kUsDe =
+    " !$%,.0123456789ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwx";
+
+TEST_F(CliTest, TypeableNarrowsTheCodesAndComposesWithAPolicy) {
+    Policy usDe;
+    usDe.permitted = {};
+    for (const char code : kUsDe)
+        usDe.permitted[static_cast<unsigned char>(code)] = true;
+    GenerateOptions core = seeded("5", 40, 12, {.upper = true, .numeric = true});
+    core.policy = usDe;
+    core.policy.eachClass = true;
+    const ProgramRun run = runCli({"--seed", "5", "-n", "40", "-l", "12", "--upper", "--digits",
+                                   "--each-class", "--typeable", "us,de"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, joined(coreBatch(core), "\n"));
+
+    // Every code a US and a German keyboard type alike, and nothing else,
+    // each equally likely.
+    const ProgramRun all =
+        runCli({"--seed", "6", "-n", "2000", "-l", "50", "--all", "--typeable", "us,de"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::array<std::uint64_t, 256> counts{};
+    for (const char c : all.out)
+        if (c != '\n')
+            ++counts[static_cast<unsigned char>(c)];
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(counts[code] > 0, usDe.permitted[code]) << code;
+    EXPECT_LT(chiSquare(counts, usDe.permitted), chiSquareOneInAMillion(63));
+
+    // Exact entropy with every restriction at once: capitals A-X less the
+    // look-alikes B D G I O Q S and the excluded X (16), small letters a-x
+    // less l and o (22), digits 3 4 7 9 (4); passwords holding all three
+    // classes, by inclusion and exclusion.
+    const auto power = [](long double base) { return std::pow(base, 12.0L); };
+    const long double allowed =
+        power(42) - power(26) - power(20) - power(38) + power(4) + power(22) + power(16);
+    char told[96];
+    std::snprintf(told, sizeof told, "12 characters from 42 codes: %.1f bits in each password",
+                  static_cast<double>(std::log2(allowed)));
+    const ProgramRun policy =
+        runCli({"--entropy", "-n", "1", "-l", "12", "--upper", "--lower", "--digits",
+                "--each-class", "--no-lookalikes", "--exclude", "X", "--typeable", "us,de"});
+    ASSERT_EQ(policy.status, 0) << policy.err;
+    EXPECT_NE(policy.err.find(told), std::string::npos) << policy.err;
+    // One layout: the German keyboard's own letters.
+    const ProgramRun german = runCli({"--entropy", "-n", "1", "--extended", "--typeable", "de"});
+    EXPECT_NE(german.err.find("10 characters from 9 codes: 31.7 bits"), std::string::npos)
+        << german.err;
+}
+
 TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
     // Enough passwords of every code that commas, quotes, CR, LF, NUL and the
     // other control codes all occur.
@@ -400,6 +454,14 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--min-upper", "100"}, 2, "not '100'"},
         {{"--exclude", "x\u03A9"}, 2, "--exclude holds '\u03A9', which has no Windows-1252 code"},
         {{"--exclude", "\xE9t\xE9"}, 2, "--exclude is not UTF-8 text"},
+        {{"--typeable", "us,xx"}, 2, "--typeable 'us,xx': unknown keyboard layout 'xx'"},
+        {{"--typeable", "de(foo)"}, 2, "the keyboard layout 'de' has no variant 'foo'"},
+        {{"--typeable", ""}, 2, "--typeable '': no keyboard layout given"},
+        {{"--typeable", "us,,de"}, 2, "an empty entry in the layout list 'us,,de'"},
+        {{"--digits", "--typeable", "us,fr"}, 2, "no character is left to draw from"},
+        {{"--upper", "--digits", "--each-class", "--typeable", "us,fr"},
+         2,
+         "no character of --digits is left, and --each-class needs one"},
         {{"--format", "chpasswd"}, 2, "needs --names"},
         {{"--format", "chpasswd", "--names", names3, "--all"}, 2, "cannot go with --all"},
         {{"--format", "chpasswd", "--names", names3, "--eol", "crlf"}, 2, "--eol crlf"},
@@ -618,7 +680,7 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--count", "--length", "--seed", "--output", "--format", "--names",
-                               "--eol", "--utf8", "--entropy", "--all", "--extended"})
+                               "--eol", "--utf8", "--entropy", "--all", "--extended", "--typeable"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(runCli({"-h"}).out, help.out);
 

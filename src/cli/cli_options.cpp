@@ -143,6 +143,13 @@ constexpr OptionRow kOptions[] = {
      .help = "leave out each character of CHARS (text in the locale's UTF-8; € stands for "
              "code 128, as the window shows it)",
      .apply = leaveOut},
+    {.name = "typeable",
+     .kind = ValueKind::Text,
+     .valueName = "LAYOUTS",
+     .help = "only the characters that every listed keyboard layout types on the same keys "
+             "with the same Shift state; for a boot prompt or console that may read the "
+             "keyboard as another layout. XKB names: us,de or us,de(nodeadkeys),fr",
+     .apply = [](OptionSetting& s) { s.options.typeable = std::string(s.value); }},
     {.name = "bits",
      .kind = ValueKind::Text,
      .valueName = "N",
@@ -246,12 +253,21 @@ std::string notAnOption(std::string_view argument) {
     return std::string(argument) + " is not an option (see keswold-cli --help)";
 }
 
+// An argument in single quotes. Built by appending: GCC 12 at -O3 warns
+// falsely (-Wrestrict) about "'" + std::string(...).
+std::string quoted(std::string_view argument) {
+    std::string text(1, '\'');
+    text.append(argument);
+    text += '\'';
+    return text;
+}
+
 // The message for a long option getopt_long did not take: unknown, or a
 // prefix of more than one.
 std::string unknownLong(std::string_view argument) {
     const std::string_view given = argument.substr(0, argument.find('='));
     if (given.size() <= 2) // "--=value"
-        return notAnOption("'" + std::string(argument) + "'");
+        return notAnOption(quoted(argument));
     std::vector<std::string> matches;
     for (const OptionRow& row : kOptions)
         if (const std::string name = std::string("--") + row.name; name.starts_with(given))
@@ -262,7 +278,7 @@ std::string unknownLong(std::string_view argument) {
 }
 
 std::string stray(std::string_view argument) {
-    return "'" + std::string(argument) + "' is not an option (keswold-cli takes options only)";
+    return quoted(argument) + " is not an option (keswold-cli takes options only)";
 }
 
 } // namespace
@@ -370,7 +386,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (c == '?' && optopt > ' ' && optopt < 127) {
             s.error = notAnOption(optionFor(optopt).second);
         } else if (c == '?' && optopt != 0) { // not a letter: name the whole argument
-            s.error = notAnOption("'" + std::string(args[std::max(before, 1)]) + "'");
+            s.error = notAnOption(quoted(args[std::max(before, 1)]));
         } else if (c == '?') {
             s.error = unknownLong(args[optind - 1]);
         } else {

@@ -25,6 +25,8 @@ struct CliOptions {
     bool lengthGiven = false;
     Policy policy;              // minimums, every class, codes left out
     std::optional<double> bits; // the length is the shortest giving this many
+    // Keyboard layouts that must all type the passwords alike (--typeable).
+    std::optional<std::string> typeable;
     std::optional<std::string> seed;
     std::string outputPath; // empty: standard output
     Format format = Format::Plain;

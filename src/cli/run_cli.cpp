@@ -13,6 +13,7 @@
 #include "generator/generate.h"
 #include "generator/password_space.h"
 #include "generator/wipe.h"
+#include "keyboard/typeable_codes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,24 @@ template <typename Write> std::string writeFile(const std::string& path, const W
     return failure;
 }
 
-int run(const CliOptions& options) {
+// --typeable: what the layouts type alike joins the policy's restrictions.
+// A list the system does not know is a usage error; layout data that cannot
+// be read, a file error. The status, or kDone.
+int leaveOutUntypeable(CliOptions& options) {
+    if (!options.typeable)
+        return kDone;
+    const keyboard::TypeableCodes typeable = keyboard::typeableCodes(*options.typeable);
+    if (!typeable.error.empty())
+        return fail(typeable.dataUnreadable ? kFileError : kUsageError,
+                    "--typeable '" + *options.typeable + "': " + typeable.error);
+    for (std::size_t code = 0; code < typeable.codes.size(); ++code)
+        options.policy.permitted[code] = options.policy.permitted[code] && typeable.codes[code];
+    return kDone;
+}
+
+int run(CliOptions options) {
+    if (const int status = leaveOutUntypeable(options); status != kDone)
+        return status;
     // The options are checked as a whole before any file is read.
     const PasswordSpace space(options.classes, options.useAll, options.policy);
     const ResolvedLength length = resolveLength(options, space);

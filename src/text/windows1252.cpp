@@ -39,6 +39,13 @@ int utf8OfWindows1252(unsigned char byte, char* out) {
     return 3;
 }
 
+std::optional<unsigned char> windows1252OfUnicode(char32_t character) {
+    for (int byte = 0; byte < 256; ++byte)
+        if (unicodeOfWindows1252(static_cast<unsigned char>(byte)) == character)
+            return static_cast<unsigned char>(byte);
+    return std::nullopt;
+}
+
 namespace {
 
 // The code point of the UTF-8 sequence at the start of `text` and its
@@ -76,14 +83,12 @@ bool windows1252OfUtf8(std::string_view utf8, std::string& codes, std::string& u
             unmapped = std::string(utf8.substr(at, 1));
             return false;
         }
-        int byte = 0;
-        while (byte < 256 && unicodeOfWindows1252(static_cast<unsigned char>(byte)) != code)
-            ++byte;
-        if (byte == 256) {
+        const std::optional<unsigned char> byte = windows1252OfUnicode(code);
+        if (!byte) {
             unmapped = std::string(utf8.substr(at, length));
             return false;
         }
-        codes += static_cast<char>(byte);
+        codes += static_cast<char>(*byte);
         at += length;
     }
     return true;

@@ -3,6 +3,7 @@
 // way and keswold-cli writes them this way as UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ bool isAssignedInWindows1252(unsigned char byte);
 // Writes the UTF-8 of unicodeOfWindows1252(byte) to `out`, which has room for
 // three bytes, and returns how many it wrote (one to three).
 int utf8OfWindows1252(unsigned char byte, char* out);
+
+// The byte whose character is `character`, the reverse of
+// unicodeOfWindows1252(); nullopt when Windows-1252 has none.
+std::optional<unsigned char> windows1252OfUnicode(char32_t character);
 
 // The Windows-1252 codes of the characters of UTF-8 text, one per character,
 // the reverse of utf8OfWindows1252(). When a character has no code, or the
