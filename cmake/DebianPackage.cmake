@@ -30,5 +30,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the list, the fields and the rest of the window are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland") # native on Wayland, not through XWayland
 
 include(CPack)

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libsodium-dev
+    qt6-wayland libwayland-dev libcanberra-dev
     libxkbcommon-dev libxkbregistry-dev xkb-data
     fonts-ocr-a fonts-dejavu-core
 )

@@ -7,12 +7,14 @@
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace keswold {
 namespace {
@@ -54,13 +56,43 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner) {
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture_->setPixmap(picture(":/images/about.png", devicePixelRatioF()));
     picture_->installEventFilter(this);
+
+    keepAboveOwner();
+}
+
+// Parented to its owner, it is transient for the owner's window, which Qt
+// tells the compositor (xdg_toplevel.set_parent on Wayland); most desktops
+// then keep it above. Some (sway) still raise the owner when it is clicked,
+// hiding the one window that takes input behind the one that does not. The
+// click gives the owner the focus, and this brings the About window back.
+void AboutWindow::keepAboveOwner() {
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (!focused || focused == windowHandle() || !isVisible() ||
+            QGuiApplication::modalWindow() != windowHandle())
+            return;
+        if (QGuiApplication::platformName().startsWith("wayland")) {
+            // Wayland has no request to raise a window, and a compositor may
+            // only mark it urgent when asked to activate it; a window mapped
+            // anew goes on top and takes the focus.
+            hide();
+            show();
+        } else {
+            raise();
+            activateWindow();
+        }
+    });
 }
 
 void AboutWindow::showFor(QWidget* owner) {
     AboutWindow about(owner);
     about.setWindowModality(Qt::ApplicationModal);
     about.centreOnScreen();
-    about.exec();
+    // A loop of our own rather than exec(), which would end when the window
+    // is hidden to be shown again on top (keepAboveOwner()).
+    QEventLoop loop;
+    connect(&about, &QDialog::finished, &loop, &QEventLoop::quit);
+    about.show();
+    loop.exec(QEventLoop::DialogExec);
 }
 
 void AboutWindow::centreOnScreen() {

@@ -23,6 +23,7 @@ class AboutWindow : public QDialog {
 
   private:
     void centreOnScreen();
+    void keepAboveOwner();
 
     QLabel* picture_ = nullptr;
     Qt::MouseButton pressed_ = Qt::NoButton;

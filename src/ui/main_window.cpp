@@ -3,13 +3,13 @@
 // technology hears about each.
 #include "ui/main_window.h"
 
+#include "ui/desktop_beep.h"
 #include "ui/enter_press.h"
 #include "ui/fonts.h"
 #include "ui/password_list_model.h"
 #include "ui/password_list_view.h"
 #include "ui/pictures.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, int
 } // namespace
 
 MainWindow::MainWindow(Beep beep, QWidget* parent)
-    : QMainWindow(parent), beep_(beep ? std::move(beep) : Beep(&QApplication::beep)),
+    : QMainWindow(parent), beep_(beep ? std::move(beep) : desktopBeep()),
       passwordModel_(new PasswordListModel(this)) {
     registerFontSubstitutes();
     createControls();

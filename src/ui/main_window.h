@@ -29,7 +29,7 @@ class MainWindow : public QMainWindow {
     // Sounds the beep that answers a refused Generate.
     using Beep = std::function<void()>;
 
-    // `beep` defaults to the desktop's own beep.
+    // `beep` defaults to the desktop's own beep (desktopBeep()).
     explicit MainWindow(Beep beep = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
