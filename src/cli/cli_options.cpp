@@ -27,6 +27,15 @@ std::size_t fieldCharacters(std::string_view utf8) {
     return units;
 }
 
+// The whole of `value` as a number: a digit first (no sign, no blank), and
+// nothing after the number.
+template <typename Number> bool readExactly(std::string_view value, Number& number) {
+    const char* last = value.data() + value.size();
+    const auto [end, fault] = std::from_chars(value.data(), last, number);
+    return !value.empty() && value.front() >= '0' && value.front() <= '9' && fault == std::errc() &&
+           end == last;
+}
+
 // --min-upper and the like: at least N characters of the class; a minimum
 // above 0 chooses its class, as --upper does.
 void setMinimum(OptionSetting& s, CharClass c, bool ClassChoice::*flag) {
@@ -53,10 +62,7 @@ void leaveOut(OptionSetting& s) {
 
 void setBits(OptionSetting& s) {
     double bits = 0;
-    const std::string_view value = s.value;
-    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), bits);
-    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
-        end != value.data() + value.size() || !std::isfinite(bits)) {
+    if (!readExactly(s.value, bits) || !std::isfinite(bits)) {
         s.fail("wants a number of bits, such as 80 or 72.5");
         return;
     }
@@ -300,9 +306,7 @@ std::vector<std::string> choicesOf(const OptionRow& row) {
 
 bool OptionSetting::wholeNumber(int least, int most, int& into) {
     int number = 0;
-    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
-        end != value.data() + value.size() || number < least || number > most) {
+    if (!readExactly(value, number) || number < least || number > most) {
         fail("wants a whole number from " + std::to_string(least) + " to " + std::to_string(most));
         return false;
     }
