@@ -38,13 +38,13 @@ template <typename Number> bool readExactly(std::string_view value, Number& numb
 
 // --min-upper and the like: at least N characters of the class; a minimum
 // above 0 chooses its class, as --upper does.
-void setMinimum(OptionSetting& s, CharClass c, bool ClassChoice::*flag) {
+void setMinimum(OptionSetting& s, CharClass c) {
     int least = 0;
     if (!s.wholeNumber(0, 99, least))
         return;
     s.options.policy.minimums[static_cast<int>(c)] = least;
     if (least > 0)
-        s.chooseClass(s.options.classes.*flag);
+        s.chooseClass(s.options.classes.*kClassFlags[static_cast<int>(c)]);
 }
 
 void leaveOut(OptionSetting& s) {
@@ -118,27 +118,27 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N capitals, 0 to 99; above 0 it chooses the class, as --upper does",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Upper, &ClassChoice::upper); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Upper); }},
     {.name = "min-lower",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N small letters; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Lower, &ClassChoice::lower); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Lower); }},
     {.name = "min-digits",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N digits; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Numeric, &ClassChoice::numeric); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Numeric); }},
     {.name = "min-symbols",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N symbols; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Symbols, &ClassChoice::symbols); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Symbols); }},
     {.name = "min-extended",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N codes of 128 to 254; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended, &ClassChoice::extended); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended); }},
     {.name = "no-lookalikes",
      .help = "leave out the characters people mix up: 0 1 2 5 6 8 B D G I O Q S Z l o ! ' \" , "
              ". : ; and the 8-bit codes that look like a space, a hyphen or an ASCII mark",
