@@ -6,7 +6,7 @@
 # About window kept above the main window after a click on the main window.
 # sway refuses to run as root, so root runs everything as a user made for the
 # run and removed again. Needs no display, no logind and no D-Bus. The
-# clipboard's 30-second delay is waited out once: about a minute in all.
+# clipboard's 30-second delay is waited out once: about 40 seconds in all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KESWOLD_BUILD_DIR:-build}

@@ -4,6 +4,8 @@
 #include "bell/sound_theme_bell.h"
 #include "bell/system_bell.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 #include <wayland-server.h>
 
@@ -19,19 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own, removed at the end.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "keswold-bell-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using keswold::testing::ScratchFolder;
 
 // A compositor with nothing but its socket and, if asked, the system bell;
 // it counts the rings. Its event loop runs on a thread of its own.

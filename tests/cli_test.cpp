@@ -664,7 +664,7 @@ TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
         {{"--all"}, true},
         {{"--all", "--format", "csv", "-o", "-"}, true},
         {{"--all", "-o", "/dev/stdout"}, true}, // the terminal under another name
-        {{"--extended", "--utf8"}, true}, // 0x81 and the like become C1 controls
+        {{"--extended", "--utf8"}, true},       // 0x81 and the like become C1 controls
         {{"--all", "--format", "json"}, false},
         {{"--extended"}, false}, // raw bytes 128 to 254: not controls to a UTF-8 terminal
         {{"--symbols", "--digits", "--eol", "crlf"}, false},

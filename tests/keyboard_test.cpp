@@ -243,9 +243,9 @@ TEST(LayoutList, ReadsNamesAndVariants) {
 TEST(Typeable, UsersOwnLayoutFilesAndVariablesChangeNothing) {
     const std::string before = shown(typeable("us,de"));
 
-    char name[] = "/tmp/keswold-xkb-home.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    const fs::path home = name;
+    const keswold::testing::ScratchFolder scratch("keswold-xkb-home");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path& home = scratch.path();
     // A "us" whose a and q are swapped, where the default include paths look.
     for (const fs::path& dir : {home / ".xkb", home / ".config/xkb"}) {
         fs::create_directories(dir / "symbols");
@@ -279,6 +279,5 @@ TEST(Typeable, UsersOwnLayoutFilesAndVariablesChangeNothing) {
             const std::string unknown = typeableCodes("xx").error;
             return shown(typeable("us,de")) + " / " + unknown;
         });
-    fs::remove_all(home);
     EXPECT_EQ(after, before + " / unknown keyboard layout 'xx'");
 }

@@ -67,17 +67,6 @@ KESWOLD_SHIM(openat, "openat", dir, int dir, )
 KESWOLD_SHIM(openat64, "openat64", dir, int dir, )
 
 // What fortified callers reach when they pass no mode.
-ssize_t write(int fd, const void* data, size_t size) {
-    static const char* slow = getenv("KESWOLD_SLOW_WRITES");
-    if (slow) {
-        const long ms = atol(slow);
-        const timespec pause{ms / 1000, (ms % 1000) * 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
-    return real(fd, data, size);
-}
-
 int __open_2(const char* path, int flags) {
     return open(path, flags);
 }
@@ -89,5 +78,17 @@ int __openat_2(int dir, const char* path, int flags) {
 }
 int __openat64_2(int dir, const char* path, int flags) {
     return openat64(dir, path, flags);
+}
+
+// Every write, slowed by KESWOLD_SLOW_WRITES milliseconds when it is set.
+ssize_t write(int fd, const void* data, size_t size) {
+    static const char* slow = getenv("KESWOLD_SLOW_WRITES");
+    if (slow) {
+        const long ms = atol(slow);
+        const timespec pause{ms / 1000, (ms % 1000) * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    return real(fd, data, size);
 }
 }

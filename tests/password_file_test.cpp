@@ -34,13 +34,6 @@ void setMode(const QString& path, mode_t mode) {
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
 
-// Every name in a folder, hidden ones too: a failed save must leave no
-// temporary file behind.
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
 // A POSIX access list as the system stores it in system.posix_acl_access:
 // owner rw, `reader` r, owning group rw, nobody else (as mode 0660).
 std::string accessList(uid_t reader) {

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+using keswold::testing::namesIn;
 using keswold::testing::readWholeFile;
 using keswold::testing::writeWholeFile;
 
@@ -256,11 +257,8 @@ TEST_F(SaveTest, FailureIsToldOnceAndChangesNothing) {
         EXPECT_EQ(readWholeFile(dir.filePath("linked/hard")), "old");
         EXPECT_EQ(windowState(), state);
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"linked", "plain"}));
-    EXPECT_EQ(QDir(dir.filePath("linked"))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{"hard", "list.csv", "soft"}));
+    EXPECT_EQ(namesIn(dir.path()), (QStringList{"linked", "plain"}));
+    EXPECT_EQ(namesIn(dir.filePath("linked")), (QStringList{"hard", "list.csv", "soft"}));
 }
 
 TEST_F(SaveTest, EnterOnTheFocusedSaveOpensTheDialog) {

@@ -3,6 +3,7 @@
 // unnamed temporary files and it has a name while it is written; an
 // interrupted save leaves none behind; a save lasts once it is told done.
 #include "support/child_process.h"
+#include "support/qt_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -219,12 +220,6 @@ Probe runSaves(const QString& folder, bool withoutTmpfile) {
         .finish();
 }
 
-// Every name in `folder`, hidden ones too, sorted.
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 TEST(SaveTemporaryFile, AnotherUserWatchingTheFolderNeverOpensIt) {
@@ -329,7 +324,7 @@ TEST(SaveTemporaryFile, TheNewNameIsSyncedAfterTheRename) {
                          (withoutTmpfile ? " without O_TMPFILE" : ""));
             QTemporaryDir dir;
             ASSERT_TRUE(dir.isValid());
-            ASSERT_TRUE(writeWholeFile(encoded(dir.filePath("list-1.csv")), "old\r\n"));
+            ASSERT_TRUE(writeWholeFile(dir.filePath("list-1.csv"), "old\r\n"));
             std::vector<std::string> preload{KESWOLD_SYNC_WATCH_SHIM};
             if (withoutTmpfile)
                 preload.push_back(KESWOLD_NO_TMPFILE_SHIM);

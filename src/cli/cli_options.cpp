@@ -27,15 +27,24 @@ std::size_t fieldCharacters(std::string_view utf8) {
     return units;
 }
 
+// The whole of `value` as a number: a digit first (no sign, no blank), and
+// nothing after the number.
+template <typename Number> bool readExactly(std::string_view value, Number& number) {
+    const char* last = value.data() + value.size();
+    const auto [end, fault] = std::from_chars(value.data(), last, number);
+    return !value.empty() && value.front() >= '0' && value.front() <= '9' && fault == std::errc() &&
+           end == last;
+}
+
 // --min-upper and the like: at least N characters of the class; a minimum
 // above 0 chooses its class, as --upper does.
-void setMinimum(OptionSetting& s, CharClass c, bool ClassChoice::*flag) {
+void setMinimum(OptionSetting& s, CharClass c) {
     int least = 0;
     if (!s.wholeNumber(0, 99, least))
         return;
     s.options.policy.minimums[static_cast<int>(c)] = least;
     if (least > 0)
-        s.chooseClass(s.options.classes.*flag);
+        s.chooseClass(s.options.classes.*kClassFlags[static_cast<int>(c)]);
 }
 
 void leaveOut(OptionSetting& s) {
@@ -53,10 +62,7 @@ void leaveOut(OptionSetting& s) {
 
 void setBits(OptionSetting& s) {
     double bits = 0;
-    const std::string_view value = s.value;
-    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), bits);
-    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
-        end != value.data() + value.size() || !std::isfinite(bits)) {
+    if (!readExactly(s.value, bits) || !std::isfinite(bits)) {
         s.fail("wants a number of bits, such as 80 or 72.5");
         return;
     }
@@ -112,27 +118,27 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N capitals, 0 to 99; above 0 it chooses the class, as --upper does",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Upper, &ClassChoice::upper); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Upper); }},
     {.name = "min-lower",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N small letters; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Lower, &ClassChoice::lower); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Lower); }},
     {.name = "min-digits",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N digits; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Numeric, &ClassChoice::numeric); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Numeric); }},
     {.name = "min-symbols",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N symbols; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Symbols, &ClassChoice::symbols); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Symbols); }},
     {.name = "min-extended",
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "at least N codes of 128 to 254; likewise",
-     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended, &ClassChoice::extended); }},
+     .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended); }},
     {.name = "no-lookalikes",
      .help = "leave out the characters people mix up: 0 1 2 5 6 8 B D G I O Q S Z l o ! ' \" , "
              ". : ; and the 8-bit codes that look like a space, a hyphen or an ASCII mark",
@@ -300,9 +306,7 @@ std::vector<std::string> choicesOf(const OptionRow& row) {
 
 bool OptionSetting::wholeNumber(int least, int most, int& into) {
     int number = 0;
-    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || value.front() < '0' || value.front() > '9' || fault != std::errc() ||
-        end != value.data() + value.size() || number < least || number > most) {
+    if (!readExactly(value, number) || number < least || number > most) {
         fail("wants a whole number from " + std::to_string(least) + " to " + std::to_string(most));
         return false;
     }

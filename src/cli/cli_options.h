@@ -54,7 +54,7 @@ struct OptionRow {
     ValueKind kind = ValueKind::None;
     const char* valueName = ""; // the value in --help: N, FILE
     const char* choices = "";   // Choice: the words taken, separated by spaces
-    // One sentence for --help; completions show it up to its first ';'.
+    // One sentence for --help; completions show it up to its first "; ".
     const char* help = "";
     // Checks the value and sets the option; see OptionSetting for the checks.
     void (*apply)(OptionSetting&) = nullptr;

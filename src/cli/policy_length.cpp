@@ -35,12 +35,13 @@ ResolvedLength resolveLength(const CliOptions& options, const PasswordSpace& spa
     case PolicyFault::None:
         break;
     case PolicyFault::RuleWithoutClasses: {
+        // --each-class when given, else the minimum of the first class that has one.
         std::string rule = "--each-class";
-        for (int c = kClassCount; c-- > 0;)
-            if (policy.minimums[c] > 0)
+        for (int c = 0; c < kClassCount && !policy.eachClass; ++c)
+            if (policy.minimums[c] > 0) {
                 rule = minimumOption(static_cast<CharClass>(c));
-        if (policy.eachClass)
-            rule = "--each-class";
+                break;
+            }
         return {0, rule + " cannot go with --all: it has no classes"};
     }
     case PolicyFault::RequiredClassEmpty: {

@@ -16,7 +16,6 @@
 #include "generator/wipe.h"
 #include "keyboard/typeable_codes.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>

@@ -30,4 +30,8 @@ std::optional<int> heldDescriptor(std::string_view path) {
     return std::nullopt;
 }
 
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 } // namespace keswold

@@ -1,5 +1,7 @@
 #include "files/kept_attributes.h"
 
+#include "files/held_descriptor.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -46,7 +48,7 @@ bool KeptAttributes::read(int old, const struct stat& info) {
     // Another user's mode would hand the new file to whoever that user chose.
     mode_ = ownFile_ || byRoot_ ? info.st_mode & 0777 : 0600;
 
-    const std::string self = "/proc/self/fd/" + std::to_string(old);
+    const std::string self = descriptorPath(old);
     std::string names;
     const bool listed = readGrowing(names, [&](char* buffer, std::size_t size) {
         return listxattr(self.c_str(), buffer, size);

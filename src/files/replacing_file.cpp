@@ -31,8 +31,7 @@ std::string nameOf(const std::string& path) {
 // Where a descriptor leads, as the system resolved it; empty when unknown.
 std::string pathOf(int fd) {
     char buffer[4096];
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = readlink(self.c_str(), buffer, sizeof buffer);
+    const ssize_t n = readlink(descriptorPath(fd).c_str(), buffer, sizeof buffer);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/')
         return {};
     return std::string(buffer, static_cast<std::size_t>(n));
@@ -247,7 +246,7 @@ bool ReplacingFile::write(const char* data, std::size_t size) {
 
 // The file without a name gets one beside the target, for the rename.
 bool ReplacingFile::giveName() {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string self = descriptorPath(fd_);
     for (int tries = 0; tries < 100; ++tries) {
         const std::string name = temporaryName();
         int done = linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);

@@ -9,15 +9,12 @@ namespace {
 constexpr int kMax = PasswordSpace::kMaxLength;
 
 bool chosen(const ClassChoice& classes, CharClass c) {
-    const bool flags[kClassCount] = {classes.upper, classes.lower, classes.numeric, classes.symbols,
-                                     classes.extended};
-    return flags[static_cast<int>(c)];
+    return classes.*kClassFlags[static_cast<int>(c)];
 }
 
 ClassChoice only(CharClass c) {
     ClassChoice one;
-    bool* flags[kClassCount] = {&one.upper, &one.lower, &one.numeric, &one.symbols, &one.extended};
-    *flags[static_cast<int>(c)] = true;
+    one.*kClassFlags[static_cast<int>(c)] = true;
     return one;
 }
 

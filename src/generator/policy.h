@@ -13,6 +13,11 @@ namespace keswold {
 enum class CharClass { Upper, Lower, Numeric, Symbols, Extended };
 inline constexpr int kClassCount = 5;
 
+// The ClassChoice flag of each class, in CharClass order.
+inline constexpr bool ClassChoice::*kClassFlags[kClassCount] = {
+    &ClassChoice::upper, &ClassChoice::lower, &ClassChoice::numeric, &ClassChoice::symbols,
+    &ClassChoice::extended};
+
 struct Policy {
     // Every chosen class appears at least once in every password.
     bool eachClass = false;

@@ -369,8 +369,8 @@ PolicyDrawMethod drawMethodFor(const PasswordSpace& space, int length) {
     // Measured on the largest batch, rejection is the quicker down to about
     // a fifth (each-class batches of 8 to 99 characters).
     const long double share =
-        space.count(length) / std::pow(static_cast<long double>(space.allowedCount()),
-                                       static_cast<long double>(length));
+        space.count(length) /
+        std::pow(static_cast<long double>(space.allowedCount()), static_cast<long double>(length));
     return share >= 0.2L ? PolicyDrawMethod::Rejection : PolicyDrawMethod::Composition;
 }
 

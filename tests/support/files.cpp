@@ -1,8 +1,10 @@
-// Whole files read and written as bytes.
+// Whole files read and written as bytes, and scratch folders.
 #include "files.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace keswold::testing {
 
@@ -20,6 +22,20 @@ bool writeWholeFile(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
+}
+
+ScratchFolder::ScratchFolder(const std::string& prefix) {
+    std::error_code error;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / (prefix + "-XXXXXX")).string();
+    if (!error && mkdtemp(pattern.data()))
+        path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code error;
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, error);
 }
 
 } // namespace keswold::testing

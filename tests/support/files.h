@@ -1,7 +1,8 @@
 // Whole files read and written as bytes, for tests that check what a program
-// left on disk.
+// left on disk, and scratch folders to leave it in.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,20 @@ std::string readWholeFile(const std::string& path);
 
 // Replaces the file's content with `bytes`; false when it could not.
 bool writeWholeFile(const std::string& path, std::string_view bytes);
+
+// A new folder of its own in the temporary folder, removed with all it holds
+// at the end; its path is empty when it could not be made.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const std::string& prefix = "keswold");
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 
 } // namespace keswold::testing

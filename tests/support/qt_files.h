@@ -1,11 +1,13 @@
 // The whole-file helpers for paths held as QString, as Qt's file dialogs and
-// QTemporaryDir give them.
+// QTemporaryDir give them, and the names a folder holds.
 #pragma once
 
 #include "files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace keswold::testing {
 
@@ -15,6 +17,13 @@ inline std::string readWholeFile(const QString& path) {
 
 inline bool writeWholeFile(const QString& path, std::string_view bytes) {
     return writeWholeFile(QFile::encodeName(path).toStdString(), bytes);
+}
+
+// Every name in `folder`, hidden ones too, sorted: a save must leave no
+// temporary file behind.
+inline QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 } // namespace keswold::testing
