@@ -22,8 +22,7 @@ void* SharedLibrary::lookup(const char* name) {
     dlerror();
     void* found = dlsym(handle_, name);
     if (!found && error_.empty())
-        error_ = soname_ + " has no " + name + " (package " + package_ +
-                 " is too old or broken)";
+        error_ = soname_ + " has no " + name + " (package " + package_ + " is too old or broken)";
     return found;
 }
 
