@@ -116,15 +116,13 @@ TEST(GenerateProcedure, SeedModeRepeatsItsBatchAndMatchesTheDrawSource) {
     EXPECT_EQ(first->passwords,
               (std::vector<std::string>{"xZpkUPWoBM", "aHZJHXvZxp", "vHMgusznVb"}));
 
-    // Whole strings assigned: GCC 12 at -O3 warns falsely (-Wrestrict) about
-    // assigning a string literal here.
-    options.seedText = std::string("7");
+    options.seedText = "7";
     EXPECT_EQ(generatePasswords(options)->passwords, first->passwords) << "007 and 7 are one seed";
-    options.seedText = std::string("8");
+    options.seedText = "8";
     EXPECT_NE(generatePasswords(options)->passwords, first->passwords);
 
     options.seeding = Seeding::Timer;
-    options.seedText = std::string("7");
+    options.seedText = "7";
     EXPECT_NE(generatePasswords(options)->passwords, first->passwords)
         << "Timer mode does not key from the seed";
 }

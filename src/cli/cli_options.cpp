@@ -259,13 +259,9 @@ std::string notAnOption(std::string_view argument) {
     return std::string(argument) + " is not an option (see keswold-cli --help)";
 }
 
-// An argument in single quotes. Built by appending: GCC 12 at -O3 warns
-// falsely (-Wrestrict) about "'" + std::string(...).
+// An argument in single quotes.
 std::string quoted(std::string_view argument) {
-    std::string text(1, '\'');
-    text.append(argument);
-    text += '\'';
-    return text;
+    return "'" + std::string(argument) + "'";
 }
 
 // The message for a long option getopt_long did not take: unknown, or a

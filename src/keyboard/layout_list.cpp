@@ -57,14 +57,12 @@ LayoutList parseLayoutList(std::string_view text) {
         const std::optional<Layout> layout = parseEntry(entry);
         if (!layout) {
             list.layouts.clear();
-            // Appended piece by piece: GCC 12 at -O3 warns falsely
-            // (-Wrestrict) about "'" + std::string(...).
             if (entry.empty())
-                list.error.append("an empty entry in the layout list '").append(text).append("'");
+                list.error = "an empty entry in the layout list '" + std::string(text) + "'";
             else
-                list.error.append("'").append(entry).append(
-                    "' is not a keyboard layout: write a name, or a name and a variant as "
-                    "de(nodeadkeys)");
+                list.error = "'" + std::string(entry) +
+                             "' is not a keyboard layout: write a name, or a name and a variant "
+                             "as de(nodeadkeys)";
             return list;
         }
         list.layouts.push_back(*layout);

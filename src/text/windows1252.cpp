@@ -78,14 +78,12 @@ bool windows1252OfUtf8(std::string_view utf8, std::string& codes, std::string& u
     for (std::size_t at = 0; at < utf8.size();) {
         const auto [code, length] = decodeUtf8(utf8.substr(at));
         if (length == 0) {
-            // A new string rather than assign(): GCC 12 sees an overlap
-            // that cannot happen in assigning a view into another string.
-            unmapped = std::string(utf8.substr(at, 1));
+            unmapped = utf8.substr(at, 1);
             return false;
         }
         const std::optional<unsigned char> byte = windows1252OfUnicode(code);
         if (!byte) {
-            unmapped = std::string(utf8.substr(at, length));
+            unmapped = utf8.substr(at, length);
             return false;
         }
         codes += static_cast<char>(*byte);

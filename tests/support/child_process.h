@@ -36,9 +36,7 @@ inline std::optional<std::string> runInChild(const std::function<bool()>& prepar
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        // Appended rather than "+" + body(): GCC 12 at -O3 warns falsely
-        // (-Wrestrict) about that.
-        const std::string out = prepare() ? std::string("+").append(body()) : "-";
+        const std::string out = prepare() ? "+" + body() : "-";
         for (std::size_t done = 0; done < out.size();) {
             const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
             if (n <= 0)
