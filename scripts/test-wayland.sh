@@ -41,9 +41,12 @@ mkdir "$home" "$runtime"
 chmod 700 "$runtime"
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
-    user=keswold-wl-$$
+    # Named for removal only once this script has made it: a name already
+    # taken makes useradd fail, and the account that holds it is not ours.
+    name=keswold-wl-$$
     useradd --system --user-group --no-create-home --home-dir "$home" \
-        --shell /usr/sbin/nologin "$user"
+        --shell /usr/sbin/nologin "$name"
+    user=$name
     chown "$user:" "$home" "$runtime"
     run_as=(setpriv --reuid="$user" --regid="$user" --init-groups)
 fi

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -30,9 +31,10 @@ ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdout
     return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
 }
 
-// Runs keswold-cli with its standard output on a pseudo-terminal, as in a
-// terminal window; `out` is what reached the terminal. The terminal is raw,
-// so the bytes arrive as written.
+// Runs keswold-cli with its standard output on a pseudo-terminal, which is
+// also its controlling terminal (/dev/tty), as in a terminal window; `out` is
+// what reached the terminal. The terminal is raw, so the bytes arrive as
+// written.
 ProgramRun runOnTerminal(const Args& args) {
     int terminal = -1;
     int program = -1;
@@ -49,6 +51,8 @@ ProgramRun runOnTerminal(const Args& args) {
     const int errFd = mkstemp(errPath);
     const pid_t pid = fork();
     if (pid == 0) {
+        setsid();
+        ioctl(program, TIOCSCTTY, 0);
         dup2(program, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(KESWOLD_CLI)};
@@ -72,6 +76,16 @@ ProgramRun runOnTerminal(const Args& args) {
     run.err = readWholeFile(errPath);
     unlink(errPath);
     return run;
+}
+
+// Whether the bytes hold a code a terminal acts on, other than a line end.
+bool holdsControls(std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if ((code < 0x20 && c != '\n') || code == 0x7F || (code >= 0x80 && code <= 0x9F))
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> coreBatch(const GenerateOptions& options) {
@@ -333,7 +347,7 @@ TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
     std::string namesText;
     std::vector<std::string> names;
     for (int i = 0; i < 600; ++i) {
-        const char* const kinds[] = {"user", "o\"brien", "smith, j", "Zo\xc3\xab", "tab\there"};
+        const char* const kinds[] = {"user", "o\"brien", "smith, j", "Zo\xc3\xab", "semi;colon"};
         names.push_back(kinds[i % 5] + std::to_string(i));
         namesText += names.back() + (i % 2 ? "\r\n" : "\n");
     }
@@ -665,8 +679,8 @@ TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
         {{"--all", "--format", "csv", "-o", "-"}, true},
         {{"--all", "-o", "/dev/stdout"}, true}, // the terminal under another name
         {{"--extended", "--utf8"}, true},       // 0x81 and the like become C1 controls
+        {{"--extended"}, true}, // raw 0x80 to 0x9F: C1 controls to an 8-bit terminal
         {{"--all", "--format", "json"}, false},
-        {{"--extended"}, false}, // raw bytes 128 to 254: not controls to a UTF-8 terminal
         {{"--symbols", "--digits", "--eol", "crlf"}, false},
     };
     for (const auto& c : cases) {
@@ -680,14 +694,46 @@ TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
             EXPECT_EQ(run.out, "") << shown;
             const ProgramRun piped = runCli(args);
             EXPECT_EQ(piped.status, 0) << shown;
-            EXPECT_TRUE(piped.out.find('\x0e') != std::string::npos ||
-                        piped.out.find("\xc2\x81") != std::string::npos)
-                << "a pipe gets them: " << shown;
+            EXPECT_TRUE(holdsControls(piped.out)) << "a pipe gets them: " << shown;
         } else {
             EXPECT_EQ(run.status, 0) << shown << run.err;
             EXPECT_EQ(run.out, runCli(args).out) << shown;
         }
     }
+    // The terminal, or standard output, under any name: known by what the name
+    // opens.
+    for (const char* name : {"/dev/tty", "/proc/thread-self/fd/1", "/dev//stdout", "/dev/./fd/1",
+                             "/proc/self/fd/./1", "/proc/self/fd/1"}) {
+        Args args = big;
+        args.insert(args.end(), {"--all", "-o", name});
+        const ProgramRun run = runOnTerminal(args);
+        EXPECT_EQ(run.status, 2) << name << ": " << run.err;
+        EXPECT_EQ(run.err, refusal) << name;
+        EXPECT_EQ(run.out, "") << name;
+    }
+    const ProgramRun plain =
+        runOnTerminal({"--seed", "7", "-n", "3", "--eol", "lf", "-o", "/dev/tty"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, kSeven);
+
+    // A name with a code a terminal acts on is refused in every format,
+    // before anything is written.
+    for (const std::string name : {"bob\x1b]0;owned\x07\x1b[1A\x1b[2K", "b\x9bob", "b\xc2\x9bob"})
+        for (const char* format : {"plain", "csv", "json", "chpasswd"}) {
+            const std::string names = writeFile("names", "alice\n" + name + "\n");
+            const ProgramRun run = runOnTerminal({"--names", names, "--format", format});
+            const std::string code = name[1] == 'o' ? "0x1B" : "0x9B";
+            EXPECT_EQ(run.status, 2) << format << ": " << hexOf(name);
+            EXPECT_EQ(run.err, "keswold-cli: " + names + " line 2: a control code (" + code +
+                                   ") in the name, which no account name holds\n");
+            EXPECT_EQ(run.out, "") << format;
+        }
+    // Letters whose UTF-8 bytes run from 0x80 to 0x9F are no controls.
+    const std::string letters = writeFile("letters", "Zo\xc3\xab\nJos\xc3\xa9\xe2\x82\xac\n");
+    const ProgramRun named = runOnTerminal({"--names", letters, "--format", "csv"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("Jos\xc3\xa9\xe2\x82\xac"), std::string::npos) << named.out;
+
     // A file is written whatever standard output is.
     const ProgramRun toFile = runOnTerminal({"--seed", "1", "--all", "-o", path("all")});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
@@ -789,6 +835,13 @@ TEST_F(CliTest, DescriptorNamesAreWrittenWhereTheyStand) {
         {R"("$1" --seed 7 -n 3 --eol lf -o /dev/fd/3 3>> "$2")", "old\n", "old\n" + seven},
         {R"("$1" --seed 7 -n 3 --eol lf -o /proc/self/fd/3 3> "$2")", "old\n", seven},
         {R"("$1" --seed 7 -n 3 --eol lf -o >(cat > "$2"); wait $!)", "", seven},
+        // Standard output under other names: appended to, never replaced.
+        {R"(exec "$1" --seed 7 -n 3 --eol lf -o /dev//stdout >> "$2")", "old\n", "old\n" + seven},
+        {R"(exec "$1" --seed 7 -n 3 --eol lf -o /proc/thread-self/fd/1 >> "$2")", "old\n",
+         "old\n" + seven},
+        {R"(exec "$1" --seed 7 -n 3 --eol lf -o /proc/$$/fd/1 >> "$2")", "old\n", "old\n" + seven},
+        {R"(exec "$1" --seed 7 -n 3 --eol lf -o /dev/./fd/1 >> "$2")", "old\n", "old\n" + seven},
+        {R"(exec "$1" --seed 7 -n 3 --eol lf -o "$2" >> "$2")", "old\n", "old\n" + seven},
     };
     const std::string file = path("out");
     for (const auto& c : cases) {
@@ -823,6 +876,11 @@ TEST_F(CliTest, NamesThatCannotBeUsedAreRefused) {
         {"alice\nbob\rcarol\n", "chpasswd", "line 2: a CR inside the line"},
         {"alice\nbob\nalice\r\n", "chpasswd",
          "line 3: the name is on line 1 too, and chpasswd would keep only the last"},
+        {"alice\nbob\x1b[2K\n", "csv", "line 2: a control code (0x1B) in the name"},
+        {"del\x7f\n", "json", "line 1: a control code (0x7F) in the name"},
+        {"alice\nbob\n\x85"
+         "carol\n",
+         "plain", "line 3: a control code (0x85) in the name"},
     };
     const std::string target = writeFile("target", "old content");
     for (const auto& c : cases) {

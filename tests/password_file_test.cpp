@@ -474,6 +474,107 @@ TEST_F(PasswordFileTest, NoOneGainsAccessThroughTheReplacedFile) {
     }
 }
 
+// Whoever can read the new file could read the old one, whatever the folder
+// adds: the group a setgid folder gives new files, the access list a default
+// access list gives them, or the writer's own group in place of one the
+// writer left.
+TEST_F(PasswordFileTest, TheFolderGivesTheNewFileNoReaderTheOldOneLacked) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to play other users";
+    constexpr uid_t kWriter = 4327, kReader = 4328;
+    constexpr gid_t kTeam = 4330, kLeft = 4331;
+    struct Reader {
+        uid_t uid;
+        std::vector<gid_t> groups;
+    };
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        gid_t folderGroup;
+        bool defaultAccessList; // the folder's: kReader may read
+        gid_t oldGroup;
+        std::vector<gid_t> writersGroups;
+        std::vector<Reader> readers;
+        gid_t newGroup; // 0: not checked
+    } cases[] = {
+        {"a setgid folder of the writer's team",
+         02770,
+         kTeam,
+         false,
+         kWriter,
+         {kTeam},
+         {{kReader, {kTeam}}},
+         kWriter},
+        {"a folder whose default access list lets another user read",
+         0755,
+         kWriter,
+         true,
+         kWriter,
+         {},
+         {{kReader, {}}},
+         kWriter},
+        {"an old file in a group the writer has left",
+         0755,
+         kWriter,
+         false,
+         kLeft,
+         {},
+         {{kReader, {kLeft}}, {kReader, {kWriter}}},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = path("folder");
+        const QByteArray folderName = QFile::encodeName(folder);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(chown(folderName.constData(), kWriter, c.folderGroup), 0);
+        setMode(folder, c.folderMode);
+        if (c.defaultAccessList) {
+            const std::string list = accessList(kReader);
+            if (setxattr(folderName.constData(), "system.posix_acl_default", list.data(),
+                         list.size(), 0) != 0)
+                GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+        }
+        const QString file = path("folder/list.csv");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_TRUE(writeWholeFile(file, "old\r\n"));
+        removexattr(name.constData(), "system.posix_acl_access"); // as made by hand
+        ASSERT_EQ(chown(name.constData(), kWriter, c.oldGroup), 0);
+        setMode(file, 0640);
+        const auto readable = [&](const Reader& reader) {
+            const std::optional<std::string> opened =
+                runInChild([&] { return becomeUser(reader.uid, reader.uid, reader.groups); },
+                           [&] {
+                               const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC);
+                               return std::string(fd >= 0 ? "yes" : "no");
+                           });
+            return opened.value_or("cannot tell");
+        };
+        std::vector<std::string> before;
+        for (const Reader& reader : c.readers)
+            before.push_back(readable(reader));
+
+        const std::optional<std::string> outcome =
+            runInChild([&] { return becomeUser(kWriter, kWriter, c.writersGroups); },
+                       [&] { return describe(SaveListToFile(file, {"new"})); });
+        ASSERT_TRUE(outcome);
+        ASSERT_EQ(*outcome, "saved");
+        EXPECT_EQ(readWholeFile(file), "new\r\n");
+        for (std::size_t i = 0; i < c.readers.size(); ++i) {
+            const std::string after = readable(c.readers[i]);
+            EXPECT_TRUE(after == "no" || before[i] == "yes")
+                << "reader " << i << " could not read the old file and reads the new one";
+        }
+        struct stat info {};
+        ASSERT_EQ(stat(name.constData(), &info), 0);
+        if (c.newGroup != 0) {
+            EXPECT_EQ(info.st_gid, c.newGroup);
+        }
+        EXPECT_EQ(attribute(file, "system.posix_acl_access"), "<none>");
+    }
+}
+
 // The user's own access list and other extended attributes go over to the
 // new file whole.
 TEST_F(PasswordFileTest, AccessListAndAttributesAreKept) {

@@ -123,8 +123,12 @@ struct Probe {
     std::string errors;
 };
 
+// The signals whose default ends a program, that a save must clean up after.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM};
+
 // A program started with `preload` in LD_PRELOAD and `extraEnv` added, its
-// standard error on a pipe; SIGINT, SIGTERM and SIGHUP at their defaults,
+// standard error on a pipe; the signals above and SIGXFSZ at their defaults,
 // whatever the test inherited.
 class Started {
   public:
@@ -168,8 +172,9 @@ class Started {
         sigset_t toDefault;
         sigemptyset(&toDefault);
         posix_spawnattr_setsigmask(&attributes, &toDefault);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (const int signal : kEndingSignals)
             sigaddset(&toDefault, signal);
+        sigaddset(&toDefault, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attributes, &toDefault);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
@@ -272,19 +277,24 @@ TEST(SaveTemporaryFile, AnotherUserWatchingTheFolderNeverOpensIt) {
     }
 }
 
-// Ctrl+C, SIGTERM or SIGHUP while a large list is written, where the file
-// being written has a name: the program stops as the signal says, the old
-// file stays, and no part-file full of passwords is left beside it.
+// Ctrl+C, Ctrl+\, SIGTERM, SIGHUP, SIGPIPE or another signal that ends a
+// program while a large list is written, where the file being written has a
+// name: the program stops as the signal says, the old file stays, and no
+// part-file full of passwords is left beside it.
 TEST(SaveTemporaryFile, AnInterruptedSaveLeavesNoPartFile) {
-    const struct {
+    // Ctrl+\ would leave a core file of its own.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    struct Case {
         const char* program;
         int signal;
-    } cases[] = {
-        {"keswold-cli", SIGINT},   {"keswold-cli", SIGTERM},   {"keswold-cli", SIGHUP},
-        {"window's save", SIGINT}, {"window's save", SIGTERM}, {"window's save", SIGHUP},
     };
+    std::vector<Case> cases;
+    for (const char* program : {"keswold-cli", "window's save"})
+        for (const int signal : kEndingSignals)
+            cases.push_back({program, signal});
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
+        SCOPED_TRACE(std::string(c.program) + " " + sigabbrev_np(c.signal));
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const std::string target = encoded(dir.filePath("list-1.csv"));
@@ -311,6 +321,34 @@ TEST(SaveTemporaryFile, AnInterruptedSaveLeavesNoPartFile) {
             << "status " << probe.status << ": " << probe.errors;
         EXPECT_EQ(namesIn(dir.path()), QStringList{"list-1.csv"}) << "a part-file was left";
         EXPECT_EQ(readWholeFile(target), "old list\r\n");
+    }
+}
+
+// Past the file size limit (`ulimit -f`), a save fails with the system's
+// "File too large", status 1, the old file whole and no part-file left,
+// instead of the program being killed with its part-file; with unnamed
+// temporary files and without.
+TEST(SaveTemporaryFile, PastTheFileSizeLimitTheSaveFailsInWords) {
+    for (const bool withoutTmpfile : {false, true}) {
+        SCOPED_TRACE(withoutTmpfile ? "named part-file" : "unnamed part-file");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string target = encoded(dir.filePath("list.txt"));
+        ASSERT_TRUE(writeWholeFile(target, "old list\n"));
+        std::vector<std::string> preload;
+        if (withoutTmpfile)
+            preload.push_back(KESWOLD_NO_TMPFILE_SHIM);
+        Started program({"/bin/sh", "-c", "ulimit -f 8 && exec \"$0\" -n 1000 -l 99 -o \"$1\"",
+                         KESWOLD_CLI, target},
+                        preload);
+        const Probe probe = program.finish();
+        EXPECT_TRUE(WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 1)
+            << "status " << probe.status << ": " << probe.errors;
+        EXPECT_NE(probe.errors.find("keswold-cli: " + target + ": File too large"),
+                  std::string::npos)
+            << probe.errors;
+        EXPECT_EQ(readWholeFile(target), "old list\n");
+        EXPECT_EQ(namesIn(dir.path()), QStringList{"list.txt"}) << "a part-file was left";
     }
 }
 

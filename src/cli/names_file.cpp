@@ -48,6 +48,35 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
+// The first control code in the name, as its number, or -1: C0 and DEL, and
+// C1 (0x80 to 0x9F) as a raw byte or as UTF-8. A byte that continues a UTF-8
+// sequence is part of its character, not a code of its own.
+int controlCode(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto code = static_cast<unsigned char>(name[i]);
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F))
+            return code;
+        if (code == 0xC2 && i + 1 < name.size()) { // U+0080 to U+00BF
+            const auto next = static_cast<unsigned char>(name[i + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return next;
+        }
+        // Skip the continuation bytes of a well-formed sequence.
+        const std::size_t extra = (code & 0xE0) == 0xC0   ? 1
+                                  : (code & 0xF0) == 0xE0 ? 2
+                                  : (code & 0xF8) == 0xF0 ? 3
+                                                          : 0;
+        if (extra > 0 && extra < name.size() - i && isUtf8(name.substr(i, extra + 1)))
+            i += extra;
+    }
+    return -1;
+}
+
+std::string hexByte(int code) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("0x") + kHex[code >> 4] + kHex[code & 15];
+}
+
 NamesRead refused(int status, std::string error) {
     NamesRead read;
     read.status = status;
@@ -135,6 +164,10 @@ NamesRead readNames(const std::string& path, Format format) {
                                                 std::to_string(seen->second) +
                                                 " too, and chpasswd would keep only the last");
         }
+        // No account name holds one, and a terminal would act on it.
+        if (const int code = controlCode(name); code >= 0)
+            return refused(kUsageError, where + ": a control code (" + hexByte(code) +
+                                            ") in the name, which no account name holds");
         if (format == Format::Json && !isUtf8(name))
             return refused(kUsageError, where + ": not UTF-8 text, which json needs");
         if (read.names.size() == kMostNames)

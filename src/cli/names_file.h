@@ -29,7 +29,8 @@ struct NamesRead {
 // CR LF, the last one needs no line end, and a UTF-8 byte-order mark before
 // the first is skipped. Refused (status 2): no names, an empty line, a name
 // longer than kLongestName, more names than a batch holds (reading stops
-// there), a name that cannot stand in `format` (text that is not UTF-8 in
+// there), a control code in a name (C0, DEL, or C1 raw or as UTF-8), a name
+// that cannot stand in `format` (text that is not UTF-8 in
 // json; in a chpasswd line a ':', NUL, tab or CR, a blank before or after the
 // name, or a name given twice). A file that cannot be read gives status 1 and
 // the system's reason.

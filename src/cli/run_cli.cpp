@@ -9,7 +9,6 @@
 #include "cli/policy_length.h"
 #include "cli/terminal_guard.h"
 #include "cli/usage_text.h"
-#include "files/held_descriptor.h"
 #include "files/replacing_file.h"
 #include "generator/generate.h"
 #include "generator/password_space.h"
@@ -20,7 +19,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,12 +59,13 @@ void tellEntropy(const GenerateOptions& options, const PasswordSpace& space, int
                    stderr);
 }
 
-// Writes the file through `write`, replacing it whole or leaving it as it was;
-// the system's reason on failure, or empty.
-template <typename Write> std::string writeFile(const std::string& path, const Write& write) {
-    ReplacingFile file(path);
-    if (!file.open())
-        return file.error();
+constexpr const char* kTerminalRefusal =
+    "the batch holds control codes a terminal would act on; to get them, write to a file (-o "
+    "FILE) or a pipe, or use --format json";
+
+// Writes the open file through `write`, replacing it whole or leaving it as it
+// was; the system's reason on failure, or empty.
+template <typename Write> std::string writeFile(ReplacingFile& file, const Write& write) {
     std::string failure = write([&](std::string_view bytes) {
         return file.write(bytes.data(), bytes.size()) ? std::string() : file.error();
     });
@@ -88,13 +87,6 @@ int leaveOutUntypeable(CliOptions& options) {
     for (std::size_t code = 0; code < typeable.codes.size(); ++code)
         options.policy.permitted[code] = options.policy.permitted[code] && typeable.codes[code];
     return kDone;
-}
-
-// Whether the output goes to a terminal: standard output, or a descriptor the
-// program holds (-o /dev/stdout) that is one.
-bool writesToTerminal(const std::string& outputPath) {
-    const std::optional<int> held = outputPath.empty() ? STDOUT_FILENO : heldDescriptor(outputPath);
-    return held && isatty(*held);
 }
 
 // Whether the output would replace the names file, under whatever name.
@@ -146,18 +138,27 @@ int run(CliOptions options) {
         formatBatch(batch->passwords, names.names, style, out);
         return out.finish();
     };
-    if (writesToTerminal(options.outputPath) && holdsTerminalControls(batch->passwords, style))
-        return fail(kUsageError, "the batch holds control codes a terminal would act on; to get "
-                                 "them, write to a file (-o FILE) or a pipe, or use --format json");
+    // A terminal is known by what the output opens, under whatever name.
+    const auto refusedBy = [&](bool terminal) {
+        return terminal && holdsTerminalControls(batch->passwords, style);
+    };
     if (options.outputPath.empty()) {
+        if (refusedBy(isatty(STDOUT_FILENO)))
+            return fail(kUsageError, kTerminalRefusal);
         const std::string failure = write([](std::string_view bytes) {
             const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
             return error == 0 ? std::string() : std::string(std::strerror(error));
         });
         if (!failure.empty())
             return fail(kFileError, "standard output: " + failure);
-    } else if (const std::string failure = writeFile(options.outputPath, write); !failure.empty()) {
-        return fail(kFileError, options.outputPath + ": " + failure);
+    } else {
+        ReplacingFile file(options.outputPath);
+        if (!file.open())
+            return fail(kFileError, options.outputPath + ": " + file.error());
+        if (refusedBy(file.isTerminal()))
+            return fail(kUsageError, kTerminalRefusal);
+        if (const std::string failure = writeFile(file, write); !failure.empty())
+            return fail(kFileError, options.outputPath + ": " + failure);
     }
 
     if (options.seed && batch->seedText != *options.seed)

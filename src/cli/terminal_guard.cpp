@@ -10,7 +10,11 @@ bool holdsTerminalControls(const std::vector<std::string>& passwords, const Outp
     for (const std::string& password : passwords)
         for (const char c : password) {
             const auto code = static_cast<unsigned char>(c);
-            if (code < 0x20 || code == 0x7F || (style.utf8 && !isAssignedInWindows1252(code)))
+            // Raw, 0x80 to 0x9F are the C1 controls to an 8-bit terminal
+            // (0x9B is CSI); as UTF-8, those Windows-1252 leaves unassigned.
+            const bool c1 =
+                code >= 0x80 && code <= 0x9F && (!style.utf8 || !isAssignedInWindows1252(code));
+            if (code < 0x20 || code == 0x7F || c1)
                 return true;
         }
     return false;

@@ -10,7 +10,8 @@
 namespace keswold::cli {
 
 // Whether the passwords, written in `style`, hold codes a terminal acts on:
-// the C0 controls and DEL, and as UTF-8 also the C1 controls that the bytes
+// the C0 controls and DEL; raw, the bytes 0x80 to 0x9F, which an 8-bit
+// terminal reads as the C1 controls; as UTF-8, the C1 controls that the bytes
 // Windows-1252 leaves unassigned become. json escapes them all.
 bool holdsTerminalControls(const std::vector<std::string>& passwords, const OutputStyle& style);
 

@@ -79,18 +79,30 @@ bool KeptAttributes::read(int old, const struct stat& info) {
 bool KeptAttributes::prepare(int file) {
     if (!replacing_)
         return true;
+    // The group the new file was given, which a setgid folder chooses.
+    struct stat made {};
+    if (fstat(file, &made) != 0)
+        return fail(std::strerror(errno));
     groupKept_ =
-        byRoot_ || group_ == getegid() || fchown(file, static_cast<uid_t>(-1), group_) == 0;
+        byRoot_ || made.st_gid == group_ || fchown(file, static_cast<uid_t>(-1), group_) == 0;
     if (!groupKept_)
         mode_ &= 0700; // the group's share would go to a group the old file never had
     const bool sameHands = byRoot_ || (ownFile_ && groupKept_);
+    bool hadAccessList = false;
     for (const auto& [name, value] : attributes_) {
+        hadAccessList = hadAccessList || name == kAccessList;
         if (name == kAccessList && !sameHands)
             return fail(
                 std::string("The file has an access list (ACL) that the new file cannot "
                             "keep: ") +
                 (ownFile_ ? "its group is not one of yours" : "it belongs to another user"));
     }
+    // A folder's default access list is given to every file made in it;
+    // the old file had none, so neither has the new one.
+    if (!hadAccessList && fremovexattr(file, kAccessList) != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
+        return fail("Cannot remove the access list (ACL) the folder gives new files (" +
+                    std::string(std::strerror(errno)) + ")");
     return true;
 }
 

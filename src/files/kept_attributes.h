@@ -22,8 +22,10 @@ class KeptAttributes {
     // do) and `info` its status. False, with the reason in error(), when the
     // new file could not have what the old one has.
     bool read(int old, const struct stat& info);
-    // Gives the new file the old file's group, before anything is written to
-    // it; false, with the reason, when an access list then cannot be kept.
+    // Gives the new file the old file's group, whatever group its folder
+    // gave it, and no access list the folder gave it, before anything is
+    // written to it; false, with the reason, when an access list then cannot
+    // be kept.
     bool prepare(int file);
     // Gives the new file its owner, mode and attributes, once it is written.
     bool apply(int file);

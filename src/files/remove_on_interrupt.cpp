@@ -9,8 +9,27 @@
 namespace keswold {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
+// Whether the default action of `signal` ends the program. SIGKILL cannot be
+// caught, and SIGXFSZ is ignored while a file is written (file_size_signal.h).
+bool endsTheProgram(int signal) {
+    switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGXFSZ:
+        return false;
+    default:
+        return true;
+    }
+}
+
+constexpr int kCount = _NSIG;
 
 // Read by the handler, so plain data set before the handler goes in.
 volatile sig_atomic_t armed = 0;
@@ -23,11 +42,10 @@ void onInterrupt(int signal) {
     if (armed)
         unlinkat(folderFd, fileName, 0);
     armed = 0;
-    for (int i = 0; i < kCount; ++i) {
-        if (kSignals[i] == signal && installed[i]) {
-            sigaction(signal, &before[i], nullptr);
-            installed[i] = false;
-        }
+    for (int i = 1; i < kCount; ++i) {
+        if (installed[i])
+            sigaction(i, &before[i], nullptr);
+        installed[i] = false;
     }
     // Blocked until this handler returns, then it acts as it did before.
     raise(signal);
@@ -43,23 +61,24 @@ bool armRemoveOnInterrupt(int folder, const std::string& name) {
     armed = 1;
     struct sigaction action {};
     action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : kSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (int i = 0; i < kCount; ++i) {
+    // No other signal runs the handler again while it works.
+    sigfillset(&action.sa_mask);
+    for (int i = 1; i < kCount; ++i) {
         installed[i] = false;
-        if (sigaction(kSignals[i], nullptr, &before[i]) != 0 || before[i].sa_handler == SIG_IGN)
+        // Signals the C library keeps for itself refuse to be read.
+        if (!endsTheProgram(i) || sigaction(i, nullptr, &before[i]) != 0 ||
+            before[i].sa_handler == SIG_IGN)
             continue;
-        installed[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+        installed[i] = sigaction(i, &action, nullptr) == 0;
     }
     return true;
 }
 
 void disarmRemoveOnInterrupt() {
     armed = 0;
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 1; i < kCount; ++i) {
         if (installed[i])
-            sigaction(kSignals[i], &before[i], nullptr);
+            sigaction(i, &before[i], nullptr);
         installed[i] = false;
     }
 }

@@ -1,16 +1,18 @@
-// A named file being written is removed when Ctrl+C, SIGTERM or SIGHUP stops
-// the program, before the signal has its usual effect, so that an interrupted
-// save never leaves a part-file full of passwords behind.
+// A named file being written is removed when a signal ends the program (Ctrl+C,
+// Ctrl+\, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1 and every other signal
+// whose default is to end it), before the signal has its usual effect, so that
+// a stopped save never leaves a part-file full of passwords behind. Only
+// SIGKILL cannot be caught.
 #pragma once
 
 #include <string>
 
 namespace keswold {
 
-// While armed, SIGINT, SIGTERM and SIGHUP first remove `name` in the folder
-// open as `folder`, then do what they did before. A signal the program
-// ignores stays ignored. One file at a time: a second arm() while one is
-// armed does nothing and returns false.
+// While armed, each signal whose default action ends the program first
+// removes `name` in the folder open as `folder`, then does what it did
+// before. A signal the program ignores stays ignored. One file at a time: a
+// second arm() while one is armed does nothing and returns false.
 bool armRemoveOnInterrupt(int folder, const std::string& name);
 // Puts the signals back as they were. Call it once the file is gone or has
 // taken its final name.

@@ -1,6 +1,8 @@
 #include "files/replacing_file.h"
 
+#include "files/file_size_signal.h"
 #include "files/held_descriptor.h"
+#include "files/path_walk.h"
 #include "files/remove_on_interrupt.h"
 
 #include <cerrno>
@@ -21,11 +23,6 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Where a descriptor leads, as the system resolved it; empty when unknown.
@@ -51,9 +48,23 @@ std::string temporaryName() {
     return name;
 }
 
-bool isLink(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+bool sameObject(const struct stat& a, const struct stat& b) {
+    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev)
+        return true; // one device under two names
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The standard descriptor (output first) open for writing on the object
+// `info` describes, or -1: a name for it is written through it.
+int standardDescriptorFor(const struct stat& info) {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
+        struct stat held {};
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &held) == 0 &&
+            sameObject(held, info))
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -99,9 +110,14 @@ void ReplacingFile::discard() {
     if (armed_)
         disarmRemoveOnInterrupt();
     armed_ = false;
+    if (sizeSignalHeld_)
+        releaseFileSizeSignal();
+    sizeSignalHeld_ = false;
 }
 
 bool ReplacingFile::open() {
+    holdFileSizeSignal();
+    sizeSignalHeld_ = true;
     if (const auto held = heldDescriptor(target_))
         return openHeld(*held);
     if (target_.empty())
@@ -109,53 +125,47 @@ bool ReplacingFile::open() {
     if (target_.back() == '/')
         return fail(EISDIR);
 
-    // The system resolves the path, links and all, as for any other program.
-    int found = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
-    if (found < 0 && errno == ENOENT && isLink(target_)) {
-        // A link to a file not there yet: as a shell's `>` would, the file
-        // is made where the link points, and then replaced like any other.
-        found =
-            ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    // Links and all, as the system would resolve the path, with its rules for
+    // shared folders applied here whatever the machine's settings.
+    WalkedPath walked;
+    if (!walked.walk(target_))
+        return walked.refusal().empty() ? fail(walked.error()) : fail(walked.refusal());
+    if (walked.found() < 0) { // a new file
+        name_ = walked.name();
+        return openFolder(walked.folder()) && createFile();
     }
-    if (found < 0) {
-        const int error = errno;
-        if (error != ENOENT)
-            return error == EACCES && isLink(target_)
-                       ? fail("Permission denied (the system does not follow this link for you)")
-                       : fail(error);
-        // A new file.
-        name_ = nameOf(target_);
-        return openFolder(folderOf(target_)) && createFile();
-    }
-
-    const bool ready = openFound(found);
-    close(found);
-    return ready && (inPlace_ || createFile());
+    return openFound(walked) && (inPlace_ || createFile());
 }
 
-// `found` is what the target led to; a regular file is checked and read for
-// what it hands on, anything else written in place.
-bool ReplacingFile::openFound(int found) {
-    struct stat info {};
-    if (fstat(found, &info) != 0)
-        return fail(errno);
+// What the target led to, judged on the object found, never on its name
+// again: a name for a standard descriptor is written through it, a regular
+// file is checked and read for what it hands on, anything else is written in
+// place.
+bool ReplacingFile::openFound(const WalkedPath& walked) {
+    const struct stat& info = walked.info();
+    if (const int held = standardDescriptorFor(info); held >= 0)
+        return openHeld(held);
+    // Another spelling of /dev/fd/N for a descriptor this program holds.
+    struct stat held {};
+    if (walked.descriptor() >= 0 && fstat(walked.descriptor(), &held) == 0 &&
+        sameObject(held, info))
+        return openHeld(walked.descriptor());
     if (S_ISDIR(info.st_mode))
         return fail(EISDIR);
+    if (walked.folder() >= 0) {
+        struct stat folder {};
+        if (fstat(walked.folder(), &folder) != 0)
+            return fail(errno);
+        if (const std::string refusal = sharedFolderRefusal(folder, info); !refusal.empty())
+            return fail(refusal);
+    }
     if (!S_ISREG(info.st_mode))
-        return openInPlace();
-    std::string real = pathOf(found);
-    if (real.empty() && isLink(target_))
-        return fail("Cannot tell where the link leads (/proc is not mounted)");
-    if (real.empty())
-        real = target_;
-    name_ = nameOf(real);
-    if (!openFolder(folderOf(real)))
+        return openInPlace(walked.found(), info);
+    if (walked.folder() < 0) // cannot happen: a file is always found in its folder
+        return fail(ENOENT);
+    name_ = walked.name();
+    if (!openFolder(walked.folder()))
         return false;
-    // Still the file that was found, under the name the rename replaces.
-    struct stat there {};
-    if (fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-        there.st_dev != info.st_dev || there.st_ino != info.st_ino)
-        return fail("The file was moved while it was being saved");
     // Replacing needs only the folder's permission; a file its owner made
     // read-only is refused all the same, as writing to it would be.
     if (faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0)
@@ -164,11 +174,11 @@ bool ReplacingFile::openFound(int found) {
     if (info.st_nlink > 1)
         return fail("The file has " + std::to_string(info.st_nlink - 1) +
                     " other name(s) (hard links), which would keep the old contents");
-    return kept_.read(found, info) || fail(kept_.error());
+    return kept_.read(walked.found(), info) || fail(kept_.error());
 }
 
-bool ReplacingFile::openFolder(const std::string& folder) {
-    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool ReplacingFile::openFolder(int walked) {
+    folder_ = openat(walked, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return folder_ >= 0 || fail(errno);
 }
 
@@ -193,12 +203,21 @@ bool ReplacingFile::openHeld(int held) {
     return true;
 }
 
-bool ReplacingFile::openInPlace() {
-    // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
-    // reader for ever; with it, that is an error the user is told at once.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+bool ReplacingFile::openInPlace(int found, const struct stat& judged) {
+    // Opened through the descriptor of what was judged, which reaches that
+    // same object whatever has since been put under its name. Without
+    // O_NONBLOCK, opening a pipe that nobody reads would wait for a reader for
+    // ever; with it, that is an error the user is told at once.
+    fd_ = ::open(descriptorPath(found).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0 && errno == ENOENT)
+        return fail("Cannot reopen the pipe or device safely (/proc is not mounted)");
     if (fd_ < 0)
         return errno == ENXIO ? fail("Nothing is reading from the pipe") : fail(errno);
+    struct stat opened {};
+    if (fstat(fd_, &opened) != 0)
+        return fail(errno);
+    if (!sameObject(opened, judged) || S_ISREG(opened.st_mode))
+        return fail("The file was changed while it was being saved");
     // The writes themselves wait for a slow reader as usual.
     const int flags = fcntl(fd_, F_GETFL);
     if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -237,6 +256,10 @@ bool ReplacingFile::folderRefused() {
                 ")");
 }
 
+bool ReplacingFile::isTerminal() const {
+    return inPlace_ && fd_ >= 0 && isatty(fd_);
+}
+
 bool ReplacingFile::write(const char* data, std::size_t size) {
     if (fd_ < 0)
         return false;
@@ -269,7 +292,10 @@ bool ReplacingFile::commit() {
     if (inPlace_) {
         const int closed = close(fd_);
         fd_ = -1;
-        return closed == 0 || errno == EINTR || fail(errno);
+        if (closed != 0 && errno != EINTR)
+            return fail(errno);
+        discard();
+        return true;
     }
     if (!kept_.apply(fd_))
         return fail(kept_.error());

@@ -2,11 +2,14 @@
 // so that the target is only ever the old file or the whole new one. What is
 // written is readable by its owner only from the moment the file exists, on
 // every file system. A device or a pipe is written in place instead, and a
-// descriptor the program holds (/dev/stdout) where it stands. No Qt, so that
-// keswold-cli can use it too. Linux.
+// descriptor the program holds (/dev/stdout) where it stands. In a shared
+// folder (sticky, others may write) a link, a pipe or a file of another user's
+// is refused, on every machine. No Qt, so that keswold-cli can use it too.
+// Linux.
 #pragma once
 
 #include "files/kept_attributes.h"
+#include "files/path_walk.h"
 
 #include <cstddef>
 #include <string>
@@ -19,12 +22,14 @@ int writeAll(int fd, const char* data, std::size_t size);
 
 class ReplacingFile {
   public:
-    // The system follows `target`'s links as it would for a shell's `>`
-    // (its rules for links in shared folders apply), and the file it reaches
-    // is the one replaced. A device or a pipe is opened and written where it
-    // is: renaming over it would put a plain file in its place. /dev/stdout,
-    // /dev/stderr, /dev/fd/N and /proc/self/fd/N are written through the
-    // descriptor already held, at its offset.
+    // `target`'s links are followed as the system would for a shell's `>`,
+    // and the file reached is the one replaced; the system's rules for shared
+    // folders apply to the links and to what they reach, whatever the
+    // machine's settings. A device or a pipe is opened and written where it
+    // is: renaming over it would put a plain file in its place. /dev/fd/N,
+    // /proc/self/fd/N and any name that opens what descriptor 0, 1 or 2 holds
+    // (/dev/stdout, /dev//stdout, /proc/thread-self/fd/1) are written
+    // through the descriptor already held, at its offset.
     explicit ReplacingFile(std::string target);
     // Without commit(), what was written goes and the target stays as it was.
     ~ReplacingFile();
@@ -42,15 +47,17 @@ class ReplacingFile {
 
     // The system's reason for the last failure.
     const std::string& error() const { return error_; }
+    // Once open: whether what is written goes to a terminal.
+    bool isTerminal() const;
 
   private:
     bool fail(int error);
     bool fail(std::string reason);
     void discard();
-    bool openFound(int found);
+    bool openFound(const WalkedPath& walked);
     bool openHeld(int held);
-    bool openInPlace();
-    bool openFolder(const std::string& folder);
+    bool openInPlace(int found, const struct stat& judged);
+    bool openFolder(int walked);
     bool createFile();
     bool openNamed();
     bool giveName();
@@ -69,6 +76,7 @@ class ReplacingFile {
     // Writing straight into a device, a pipe or a held descriptor: nothing to
     // make durable or rename.
     bool inPlace_ = false;
+    bool sizeSignalHeld_ = false; // SIGXFSZ ignored while this file is written
 };
 
 } // namespace keswold
