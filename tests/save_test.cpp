@@ -223,9 +223,9 @@ TEST_F(SaveTest, TheNextSaveProposesTheLastNameInTheFolderShown) {
     const QString name = QString("keswold-next-save-%1.csv").arg(getpid());
     const QString shownFile = QDir(programFolder()).filePath(name);
     struct Shown {
-        QString folder;
-        QString field;
-        QString chosen; // what Enter would save to
+        std::string folder;
+        std::string field;
+        std::string chosen; // what Enter would save to
     };
     // Opens the dialog, tells what it shows, then lets `answer` act.
     const auto open = [&](const std::function<void(QFileDialog*, QLineEdit*)>& answer) {
@@ -233,8 +233,8 @@ TEST_F(SaveTest, TheNextSaveProposesTheLastNameInTheFolderShown) {
         ModalAnswer<QFileDialog> dialog([&](QFileDialog* d) {
             auto* field = d->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(field, nullptr);
-            shown = {d->directory().absolutePath(), field->text(),
-                     d->selectedFiles().value(0, QString())};
+            shown = {d->directory().absolutePath().toStdString(), field->text().toStdString(),
+                     d->selectedFiles().value(0, QString()).toStdString()};
             answer(d, field);
         });
         click("Command1");
@@ -260,9 +260,9 @@ TEST_F(SaveTest, TheNextSaveProposesTheLastNameInTheFolderShown) {
     click("cmdGenerate");
     const auto second = passwords();
     shown = open([](QFileDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); });
-    EXPECT_EQ(shown.folder.toStdString(), programFolder().toStdString());
-    EXPECT_EQ(shown.field, name);
-    EXPECT_EQ(shown.chosen, shownFile);
+    EXPECT_EQ(shown.folder, programFolder().toStdString());
+    EXPECT_EQ(shown.field, name.toStdString());
+    EXPECT_EQ(shown.chosen, shownFile.toStdString());
     EXPECT_EQ(readWholeFile(shownFile), lines(second));
     EXPECT_EQ(readWholeFile(dir.filePath(name)), lines(first)) << "the first file is left alone";
     QFile::remove(shownFile);
@@ -273,8 +273,8 @@ TEST_F(SaveTest, TheNextSaveProposesTheLastNameInTheFolderShown) {
         d->reject();
     });
     shown = open(cancel);
-    EXPECT_EQ(shown.field, name);
-    EXPECT_EQ(shown.chosen, shownFile);
+    EXPECT_EQ(shown.field, name.toStdString());
+    EXPECT_EQ(shown.chosen, shownFile.toStdString());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("other.csv")));
 }
 
