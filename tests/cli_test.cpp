@@ -328,6 +328,30 @@ TEST_F(CliTest, TypeableNarrowsTheCodesAndComposesWithAPolicy) {
         << german.err;
 }
 
+// The names the shells' completions offer for --typeable: the system's
+// layouts and variants, each one the option takes.
+TEST_F(CliTest, LayoutNamesForCompletionAreTheOnesTypeableTakes) {
+    const ProgramRun run = runCli({"--list-typeable-layouts"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> names;
+    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        names.push_back(run.out.substr(start, end - start));
+    ASSERT_GT(names.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "each once";
+    for (const char* known : {"us", "de", "de(nodeadkeys)", "us(dvorak)", "fr(bepo)"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), known)) << known;
+    // A spread of them, each taken by --typeable.
+    for (std::size_t i = 0; i < names.size(); i += names.size() / 8) {
+        const ProgramRun typeable = runCli({"-n", "1", "--all", "--typeable", names[i]});
+        EXPECT_EQ(typeable.status, 0) << names[i] << ": " << typeable.err;
+    }
+    // Only alone: it is no option of a batch.
+    EXPECT_EQ(runCli({"-n", "1", "--list-typeable-layouts"}).status, 2);
+}
+
 TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
     // Enough passwords of every code that commas, quotes, CR, LF, NUL and the
     // other control codes all occur.
