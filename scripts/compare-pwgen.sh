@@ -16,7 +16,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 keswold="$PWD/$KESWOLD_BUILD_DIR/keswold-cli -n 32000 -l 99 --upper --lower --digits -o $out/keswold.txt"
 pwgen="pwgen -s -1 99 32000 > $out/pwgen.txt"
-head="head -c 3232000 /dev/urandom > $out/head.txt"
+head="head -c 3200000 /dev/urandom > $out/head.txt" # 32000 lines of 99 and LF
 
 hyperfine --warmup 3 --min-runs 10 --export-json "$out/times.json" \
     -n keswold-cli "$keswold" -n "pwgen -s" "$pwgen" -n head "$head"

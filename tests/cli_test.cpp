@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -106,7 +107,7 @@ std::string joined(const std::vector<std::string>& lines, std::string_view end) 
     return text;
 }
 
-// The batch of `--seed 7 -n 3 --eol lf`.
+// The batch of `--seed 7 -n 3`.
 constexpr const char* kSeven = "xZpkUPWoBM\naHZJHXvZxp\nvHMgusznVb\n";
 
 std::string hexOf(std::string_view bytes) {
@@ -187,16 +188,22 @@ TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
         const auto passwords = coreBatch(c.options);
         ASSERT_FALSE(passwords.empty());
 
-        Args toFile = c.args;
-        toFile.insert(toFile.end(), {"-o", path("cli.txt")});
-        const ProgramRun saved = runCli(toFile);
+        // --eol crlf: the window's file, byte for byte.
+        Args asWindow = c.args;
+        asWindow.insert(asWindow.end(), {"--eol", "crlf", "-o", path("cli.txt")});
+        const ProgramRun saved = runCli(asWindow);
         EXPECT_EQ(saved.status, 0) << saved.err;
         EXPECT_EQ(saved.out, "");
         EXPECT_TRUE(readWholeFile(path("cli.txt")) == savedByWindow(passwords)) << c.args[1];
 
+        // By default a file and standard output get the same LF lines.
+        Args toFile = c.args;
+        toFile.insert(toFile.end(), {"-o", path("lf.txt")});
+        ASSERT_EQ(runCli(toFile).status, 0);
         const ProgramRun printed = runCli(c.args);
         EXPECT_EQ(printed.status, 0) << printed.err;
         EXPECT_TRUE(printed.out == joined(passwords, "\n")) << c.args[1];
+        EXPECT_TRUE(readWholeFile(path("lf.txt")) == printed.out) << c.args[1];
     }
 }
 
@@ -335,6 +342,30 @@ TEST_F(CliTest, TypeableNarrowsTheCodesAndComposesWithAPolicy) {
         << german.err;
 }
 
+// The names the shells' completions offer for --typeable: the system's
+// layouts and variants, each one the option takes.
+TEST_F(CliTest, LayoutNamesForCompletionAreTheOnesTypeableTakes) {
+    const ProgramRun run = runCli({"--list-typeable-layouts"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> names;
+    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        names.push_back(run.out.substr(start, end - start));
+    ASSERT_GT(names.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "each once";
+    for (const char* known : {"us", "de", "de(nodeadkeys)", "us(dvorak)", "fr(bepo)"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), known)) << known;
+    // A spread of them, each taken by --typeable.
+    for (std::size_t i = 0; i < names.size(); i += names.size() / 8) {
+        const ProgramRun typeable = runCli({"-n", "1", "--all", "--typeable", names[i]});
+        EXPECT_EQ(typeable.status, 0) << names[i] << ": " << typeable.err;
+    }
+    // Only alone: it is no option of a batch.
+    EXPECT_EQ(runCli({"-n", "1", "--list-typeable-layouts"}).status, 2);
+}
+
 TEST_F(CliTest, CsvAndJsonReadBackToTheSameBytes) {
     // Enough passwords of every code that commas, quotes, CR, LF, NUL and the
     // other control codes all occur.
@@ -438,7 +469,10 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"-\xc3\xa9"}, 2, "'-\xc3\xa9' is not an option"},
         {{"--bogus=3"}, 2, "--bogus is not an option"},
         {{"stray"}, 2, "'stray' is not an option"},
-        {{"--", "-n3"}, 2, "'-n3' is not an option"},
+        {{"--", "-n3"},
+         2,
+         "'-n3' comes after --, so it is an argument, and keswold-cli takes none"},
+        {{"-n", "2", "--", "-l", "5"}, 2, "'-l' comes after --, so it is an argument"},
         {{"--count"}, 2, "--count needs a value"},
         {{"-l"}, 2, "-l needs a value"},
         {{"--e"}, 2, "--e is ambiguous (--extended, --each-class, --exclude, --eol or --entropy)"},
@@ -480,7 +514,11 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--digits", "--bits", "400"},
          2,
          "--bits 400 is out of reach: 99 characters give 328.8 bits"},
-        {{"--bits", "-3"}, 2, "--bits wants a number of bits, such as 80 or 72.5, not '-3'"},
+        {{"--bits", "-3"},
+         2,
+         "--bits wants a number of bits above 0, such as 80 or 72.5, not '-3'"},
+        {{"--bits", "0"}, 2, "--bits wants a number of bits above 0, such as 80 or 72.5, not '0'"},
+        {{"--bits=0.0"}, 2, "--bits wants a number of bits above 0"},
         {{"--bits", "1e999"}, 2, "--bits wants a number of bits"},
         {{"--min-digits", "-1"}, 2, "--min-digits wants a whole number from 0 to 99, not '-1'"},
         {{"--min-extended", "1.5"}, 2, "not '1.5'"},
@@ -567,7 +605,7 @@ TEST_F(CliTest, OutputFilePermissionsAndLinks) {
     fs::create_symlink("shared", path("link"));
     ASSERT_EQ(runCli({"-n", "3", "-o", path("link")}).status, 0);
     EXPECT_TRUE(fs::is_symlink(path("link"))) << "the link stays a link";
-    EXPECT_EQ(readWholeFile(path("shared")).size(), 3u * 12);
+    EXPECT_EQ(readWholeFile(path("shared")).size(), 3u * 11);
     ASSERT_EQ(stat(path("shared").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "an existing file keeps its permissions";
 }
@@ -583,13 +621,14 @@ TEST_F(CliTest, APipeOrDeviceIsWrittenNotReplaced) {
     char buffer[256];
     const ssize_t n = read(reader, buffer, sizeof buffer);
     close(reader);
-    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
-              "xZpkUPWoBM\r\naHZJHXvZxp\r\nvHMgusznVb\r\n");
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), kSeven);
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
 
-TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
+// LF wherever the output goes, so `> f` and `-o f` make the same file; CR LF
+// only when asked.
+TEST_F(CliTest, LinesEndWithLfUnlessCrlfIsAsked) {
     const auto passwords = coreBatch(seeded("9", 4, 6, {.numeric = true}));
     const Args base{"--seed", "9", "-n", "4", "-l", "6", "--digits"};
     const struct {
@@ -598,9 +637,11 @@ TEST_F(CliTest, LineEndsFollowWhereTheOutputGoes) {
         const char* end;
     } cases[] = {
         {{}, false, "\n"},
-        {{}, true, "\r\n"},
+        {{}, true, "\n"},
         {{"--eol", "crlf"}, false, "\r\n"},
+        {{"--eol", "crlf"}, true, "\r\n"},
         {{"--eol", "lf"}, true, "\n"},
+        {{"--eol", "crlf", "--eol", "lf"}, true, "\n"},
     };
     for (const auto& c : cases) {
         Args args = base;
@@ -646,6 +687,49 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
               std::string::npos)
         << seededRun.err;
     EXPECT_EQ(runCli({"--seed", "42"}).err, "") << "no figures unless asked";
+}
+
+// A filter that leaves a password under 40 bits is told on one line, with
+// the options that cut it; the batch is still made. Passwords that the
+// classes and length alone keep short, or a length --bits chose, are the
+// user's choice and get no warning.
+TEST_F(CliTest, AFilterThatLeavesLittleIsTold) {
+    const struct {
+        Args args;
+        const char* warning; // nullptr: none
+    } cases[] = {
+        {{"--typeable", "us(dvorak),us"},
+         "--typeable leaves 4 codes: 20.0 bits in each password of 10 characters, under 40"},
+        // 13 digits hold 43.2 bits; 0 1 2 5 6 8 are look-alikes.
+        {{"--digits", "-l", "13", "--no-lookalikes"},
+         "--no-lookalikes leaves 4 codes: 26.0 bits in each password of 13 characters"},
+        {{"--digits", "-l", "13", "--exclude", "012345"}, "--exclude leaves 4 codes: 26.0 bits"},
+        {{"--digits", "-l", "13", "--exclude", "3", "--no-lookalikes"},
+         "--exclude and --no-lookalikes leave 3 codes: 20.6 bits"},
+        // Only the option that took a digit away is named.
+        {{"--digits", "-l", "13", "--exclude", "!", "--no-lookalikes"},
+         "--no-lookalikes leaves 4 codes"},
+        {{"--extended", "--typeable", "de", "--exclude", "x"}, "--typeable leaves 9 codes"},
+        {{"--digits", "-l", "12", "--exclude", "0"}, nullptr},       // 12 digits: 39.9 bits anyway
+        {{"--upper", "--exclude", "0", "--no-lookalikes"}, nullptr}, // 18 capitals: 41.7 bits
+        {{"--typeable", "us(dvorak),us", "--bits", "30"}, nullptr},
+        {{"--typeable", "us,de"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        Args args{"-n", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runCli(args);
+        const std::string shown = c.args.back();
+        ASSERT_EQ(run.status, 0) << shown << run.err;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << shown;
+        if (!c.warning) {
+            EXPECT_EQ(run.err, "") << shown;
+            continue;
+        }
+        EXPECT_EQ(run.err.rfind("keswold-cli: warning: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
 }
 
 TEST_F(CliTest, SeedTextIsReadAsTheSeedFieldReadsIt) {
@@ -738,7 +822,7 @@ TEST_F(CliTest, ATerminalGetsNoCodesItWouldActOn) {
     const ProgramRun toFile = runOnTerminal({"--seed", "1", "--all", "-o", path("all")});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
-    EXPECT_EQ(readWholeFile(path("all")).size(), 10u * 12);
+    EXPECT_EQ(readWholeFile(path("all")).size(), 10u * 11);
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -217,6 +217,67 @@ TEST_F(SaveTest, EverySaveStartsAfreshAndCancelWritesNothing) {
     EXPECT_EQ(windowState(), state);
 }
 
+// After a save, the name field proposes the file's name alone, in the folder
+// the dialog shows, whatever was typed there: Enter saves where it shows.
+TEST_F(SaveTest, TheNextSaveProposesTheLastNameInTheFolderShown) {
+    const QString name = QString("keswold-next-save-%1.csv").arg(getpid());
+    const QString shownFile = QDir(programFolder()).filePath(name);
+    struct Shown {
+        std::string folder;
+        std::string field;
+        std::string chosen; // what Enter would save to
+    };
+    // Opens the dialog, tells what it shows, then lets `answer` act.
+    const auto open = [&](const std::function<void(QFileDialog*, QLineEdit*)>& answer) {
+        Shown shown;
+        ModalAnswer<QFileDialog> dialog([&](QFileDialog* d) {
+            auto* field = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(field, nullptr);
+            shown = {d->directory().absolutePath().toStdString(), field->text().toStdString(),
+                     d->selectedFiles().value(0, QString()).toStdString()};
+            answer(d, field);
+        });
+        click("Command1");
+        EXPECT_EQ(dialog.times(), 1);
+        return shown;
+    };
+    const auto type = [](const QString& text) {
+        return [text](QFileDialog*, QLineEdit* field) {
+            field->setText(text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+    };
+    const auto cancel = [](QFileDialog* d, QLineEdit*) { d->reject(); };
+
+    click("cmdGenerate");
+    const auto first = passwords();
+    Shown shown = open(type(dir.filePath(name)));
+    EXPECT_EQ(shown.field, "") << "nothing to propose yet";
+    ASSERT_EQ(readWholeFile(dir.filePath(name)), lines(first));
+
+    // The whole path typed last time is not proposed; the name alone is,
+    // and Enter saves it in the program's folder, as the dialog shows.
+    click("cmdGenerate");
+    const auto second = passwords();
+    shown = open([](QFileDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); });
+    EXPECT_EQ(shown.folder, programFolder().toStdString());
+    EXPECT_EQ(shown.field, name.toStdString());
+    EXPECT_EQ(shown.chosen, shownFile.toStdString());
+    EXPECT_EQ(readWholeFile(shownFile), lines(second));
+    EXPECT_EQ(readWholeFile(dir.filePath(name)), lines(first)) << "the first file is left alone";
+    QFile::remove(shownFile);
+
+    // A path typed and then cancelled is not kept either.
+    open([&](QFileDialog* d, QLineEdit* field) {
+        field->setText(dir.filePath("other.csv"));
+        d->reject();
+    });
+    shown = open(cancel);
+    EXPECT_EQ(shown.field, name.toStdString());
+    EXPECT_EQ(shown.chosen, shownFile.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("other.csv")));
+}
+
 TEST_F(SaveTest, EmptyListEmptiesTheFile) {
     const QString file = dir.filePath("old.csv");
     ASSERT_TRUE(writeWholeFile(file, "an old list\r\n"));

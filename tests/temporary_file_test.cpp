@@ -399,7 +399,7 @@ TEST(SaveTemporaryFile, TheLongestNamesSave) {
             const Probe probe =
                 Started({KESWOLD_CLI, "--seed", "7", "-n", "3", "-o", target}, preload).finish();
             EXPECT_TRUE(WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0) << probe.errors;
-            EXPECT_EQ(readWholeFile(target), "xZpkUPWoBM\r\naHZJHXvZxp\r\nvHMgusznVb\r\n");
+            EXPECT_EQ(readWholeFile(target), "xZpkUPWoBM\naHZJHXvZxp\nvHMgusznVb\n");
             EXPECT_EQ(namesIn(dir.path()).size(), 1);
         }
     }

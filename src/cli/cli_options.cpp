@@ -62,8 +62,8 @@ void leaveOut(OptionSetting& s) {
 
 void setBits(OptionSetting& s) {
     double bits = 0;
-    if (!readExactly(s.value, bits) || !std::isfinite(bits)) {
-        s.fail("wants a number of bits, such as 80 or 72.5");
+    if (!readExactly(s.value, bits) || !std::isfinite(bits) || bits <= 0) {
+        s.fail("wants a number of bits above 0, such as 80 or 72.5");
         return;
     }
     s.options.bits = bits;
@@ -150,7 +150,7 @@ constexpr OptionRow kOptions[] = {
              "code 128, as the window shows it)",
      .apply = leaveOut},
     {.name = "typeable",
-     .kind = ValueKind::Text,
+     .kind = ValueKind::Layouts,
      .valueName = "LAYOUTS",
      .help = "only the characters that every listed keyboard layout types on the same keys "
              "with the same Shift state; for a boot prompt or console that may read the "
@@ -204,8 +204,7 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Choice,
      .valueName = "EOL",
      .choices = "lf crlf",
-     .help = "lf or crlf; by default crlf with --output, lf on standard output and always lf "
-             "for chpasswd",
+     .help = "lf (default) or crlf, as the window's Save ends its lines",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
@@ -281,6 +280,25 @@ std::string unknownLong(std::string_view argument) {
 
 std::string stray(std::string_view argument) {
     return quoted(argument) + " is not an option (keswold-cli takes options only)";
+}
+
+// After "--" nothing is an option, so a word there is an argument.
+std::string afterOptions(std::string_view argument) {
+    return quoted(argument) +
+           " comes after --, so it is an argument, and keswold-cli takes none (options only)";
+}
+
+// Which codes the option `name` cleared, if any, for a warning about what the
+// filters leave.
+void noteLeftOut(CliOptions& options, const char* name, const AllowedCodes& before) {
+    CliOptions::LeftOut left{.option = std::string("--") + name};
+    bool any = false;
+    for (std::size_t code = 0; code < before.size(); ++code) {
+        left.codes[code] = before[code] && !options.policy.permitted[code];
+        any |= left.codes[code];
+    }
+    if (any)
+        options.leftOut.push_back(std::move(left));
 }
 
 } // namespace
@@ -394,11 +412,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             s.row = row;
             s.shown = std::move(shown);
             s.value = optarg ? std::string_view(optarg) : std::string_view();
+            const AllowedCodes before = s.options.policy.permitted;
             row->apply(s);
+            noteLeftOut(s.options, row->name, before);
         }
     }
     if (s.error.empty() && optind < count) // after "--"
-        s.error = stray(args[optind]);
+        s.error = afterOptions(args[optind]);
 
     CliOptions& options = s.options;
     if (s.error.empty() && options.bits && options.lengthGiven) {
@@ -417,10 +437,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                    "password",
                    false);
     }
-    // Files are for other systems' tools too, so they get CR LF; a terminal or
-    // a pipe gets the usual LF. chpasswd reads LF lines only.
-    options.crlf =
-        s.eolCrlf.value_or(!options.outputPath.empty() && options.format != Format::Chpasswd);
+    // A text file here ends its lines with LF, wherever it goes; CR LF only
+    // when asked, for the window's file or another system's tools.
+    options.crlf = s.eolCrlf.value_or(false);
     return {options, s.error};
 }
 

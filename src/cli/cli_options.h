@@ -27,11 +27,18 @@ struct CliOptions {
     std::optional<double> bits; // the length is the shortest giving this many
     // Keyboard layouts that must all type the passwords alike (--typeable).
     std::optional<std::string> typeable;
+    // The options that left codes out (--exclude, --no-lookalikes; later
+    // --typeable), in the order given, each with the codes it cleared.
+    struct LeftOut {
+        std::string option;
+        AllowedCodes codes{};
+    };
+    std::vector<LeftOut> leftOut;
     std::optional<std::string> seed;
     std::string outputPath; // empty: standard output
     Format format = Format::Plain;
     std::string namesPath; // empty: no names; "-": standard input
-    bool crlf = false;     // resolved from --eol and where the output goes
+    bool crlf = false;     // --eol crlf
     bool utf8 = false;
     bool entropy = false;
     bool help = false;
@@ -40,10 +47,11 @@ struct CliOptions {
 
 // What an option's value is: how it is read, and what a shell completes.
 enum class ValueKind {
-    None,   // a switch
-    Text,   // a number or any text: nothing to complete
-    File,   // a file name, or "-" for standard input or output
-    Choice, // one of the row's `choices`
+    None,    // a switch
+    Text,    // a number or any text: nothing to complete
+    File,    // a file name, or "-" for standard input or output
+    Choice,  // one of the row's `choices`
+    Layouts, // a comma-separated list of the keyboard layouts the system knows
 };
 
 class OptionSetting;
@@ -54,7 +62,7 @@ struct OptionRow {
     ValueKind kind = ValueKind::None;
     const char* valueName = ""; // the value in --help: N, FILE
     const char* choices = "";   // Choice: the words taken, separated by spaces
-    // One sentence for --help; completions show it up to its first "; ".
+    // One sentence for --help; completions show its first clause, up to "; ".
     const char* help = "";
     // Checks the value and sets the option; see OptionSetting for the checks.
     void (*apply)(OptionSetting&) = nullptr;

@@ -10,10 +10,22 @@ namespace {
 
 constexpr const char* kWrittenBy = "written from its table of options when it was built.\n";
 
-// What a completion shows beside an option: its help up to the first "; ".
+// The layout names are asked of the installed program at completion time, so
+// they are the system's xkb-data as it is then.
+constexpr const char* kLayoutNames = "command keswold-cli --list-typeable-layouts 2>/dev/null";
+
+// What a completion shows beside an option: its help up to the "; " that
+// ends its first clause. A ';' that the help lists as a character (" ; ") or
+// that stands inside brackets ends nothing, so such a help is shown whole.
 std::string_view description(const OptionRow& row) {
     const std::string_view help = row.help;
-    return help.substr(0, help.find("; "));
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < help.size(); ++i) {
+        depth += help[i] == '(' ? 1 : help[i] == ')' ? -1 : 0;
+        if (help[i] == ';' && help[i + 1] == ' ' && depth == 0 && i > 0 && help[i - 1] != ' ')
+            return help.substr(0, i);
+    }
+    return help;
 }
 
 std::string joined(const std::vector<std::string>& words, std::string_view between) {
@@ -103,7 +115,26 @@ std::string bashCompletion() {
     script += R"()
         return
         ;;
-)";
+    )";
+    script += bashPattern(ValueKind::Layouts);
+    // A list such as us,de(nodeadkeys): the entry after the last comma is
+    // completed. Unquoted, a bracket must be escaped for the shell; inside
+    // an opened quote it is taken as it stands.
+    script += R"sh()
+        local quote='' listed
+        [[ $cur == [\'\"]* ]] && quote=${cur:0:1} cur=${cur:1}
+        [[ $quote ]] || cur=${cur//\\/}
+        listed=${cur%"${cur##*,}"}
+        mapfile -t COMPREPLY < <(compgen -P "$listed" -W "$()sh";
+    script += kLayoutNames;
+    script += R"sh()" -- "${cur##*,}")
+        [[ $quote || ${#COMPREPLY[@]} -eq 0 ]] ||
+            mapfile -t COMPREPLY < <(printf '%q\n' "${COMPREPLY[@]}")
+        [[ $prefix ]] && COMPREPLY=("${COMPREPLY[@]/#/$prefix}")
+        compopt -o nospace 2>/dev/null
+        return
+        ;;
+)sh";
     script += choices;
     script += R"(    *)
         words=')" +
@@ -147,6 +178,8 @@ std::string zshCompletion() {
                 rest += "_files";
             else if (row.kind == ValueKind::Choice)
                 rest.append("(").append(row.choices).append(")");
+            else if (row.kind == ValueKind::Layouts) // each entry of the list, after its commas
+                rest.append("{_sequence compadd - ${(f)\"$(").append(kLayoutNames).append(")\"}}");
             else
                 rest += " ";
         }
@@ -158,6 +191,17 @@ std::string zshCompletion() {
 std::string fishCompletion() {
     std::string script = std::string("# fish completion for keswold-cli, ") + kWrittenBy +
                          "complete -c keswold-cli -f\n";
+    // The entries of a layout list so far stay before each name offered.
+    script += R"fish(function __keswold_cli_layouts
+    set -l listed (commandline -ct | string replace -r -- '^--[^=]*=' '' | string trim -c '\'"' |
+        string replace -r -- '[^,]*$' '')
+    for name in ()fish";
+    script += kLayoutNames;
+    script += R"fish()
+        printf '%s%s\n' $listed $name
+    end
+end
+)fish";
     const auto fishQuoted = [](std::string_view text) {
         std::string quoted = "'";
         for (const char c : text) {
@@ -178,6 +222,8 @@ std::string fishCompletion() {
             script += " -x";
         else if (row.kind == ValueKind::Choice)
             script.append(" -x -a ").append(fishQuoted(row.choices));
+        else if (row.kind == ValueKind::Layouts)
+            script += " -x -a '(__keswold_cli_layouts)'";
         script.append(" -d ").append(fishQuoted(description(row))).append("\n");
     }
     return script;

@@ -3,7 +3,9 @@
 #include "cli/buffered_output.h"
 #include "cli/cli_options.h"
 #include "cli/exit_status.h"
+#include "cli/filter_warning.h"
 #include "cli/heap_reserve.h"
+#include "cli/layout_names.h"
 #include "cli/names_file.h"
 #include "cli/output_format.h"
 #include "cli/policy_length.h"
@@ -84,8 +86,12 @@ int leaveOutUntypeable(CliOptions& options) {
     if (!typeable.error.empty())
         return fail(typeable.dataUnreadable ? kFileError : kUsageError,
                     "--typeable '" + *options.typeable + "': " + typeable.error);
-    for (std::size_t code = 0; code < typeable.codes.size(); ++code)
+    CliOptions::LeftOut left{.option = "--typeable"};
+    for (std::size_t code = 0; code < typeable.codes.size(); ++code) {
+        left.codes[code] = options.policy.permitted[code] && !typeable.codes[code];
         options.policy.permitted[code] = options.policy.permitted[code] && typeable.codes[code];
+    }
+    options.leftOut.push_back(left);
     return kDone;
 }
 
@@ -166,12 +172,17 @@ int run(CliOptions options) {
                      options.seed->c_str(), batch->seedText.c_str());
     if (options.entropy)
         tellEntropy(generate, space, count, length.length);
+    if (const std::string warning = weakFilterWarning(options, space, length.length);
+        !warning.empty())
+        std::fprintf(stderr, "keswold-cli: warning: %s\n", warning.c_str());
     return kDone;
 }
 
 } // namespace
 
 int runCli(int argc, const char* const* argv) {
+    if (argc == 1 && std::string_view(argv[0]) == kListLayoutsOption)
+        return printLayoutNames();
     const ParsedCommandLine line = parseCommandLine(argc, argv);
     if (!line.error.empty())
         return fail(kUsageError, line.error);

@@ -1,5 +1,6 @@
 #include "keyboard/system_layouts.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <xkbcommon/xkbcommon.h>
 #include <xkbcommon/xkbregistry.h>
@@ -77,6 +78,18 @@ std::string SystemLayouts::findUnknown(const std::vector<Layout>& layouts) const
                    "'";
     }
     return {};
+}
+
+std::vector<std::string> SystemLayouts::knownNames() const {
+    std::vector<std::string> names;
+    for (rxkb_layout* layout = rxkb_layout_first(registry_); layout;
+         layout = rxkb_layout_next(layout)) {
+        const char* variant = rxkb_layout_get_variant(layout);
+        names.push_back(layoutText({rxkb_layout_get_name(layout), variant ? variant : ""}));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 Keymap SystemLayouts::compile(const Layout& layout) const {

@@ -34,6 +34,10 @@ class SystemLayouts {
     // the evdev rules does not hold; empty when every one is there.
     std::string findUnknown(const std::vector<Layout>& layouts) const;
 
+    // Every layout and variant that findUnknown knows, as a list names it
+    // ("de", "de(nodeadkeys)"), sorted, each once.
+    std::vector<std::string> knownNames() const;
+
     // The keymap of one layout on a pc105 keyboard under the evdev rules, as
     // a desktop set to that layout alone has it; null when it does not
     // compile.

@@ -68,6 +68,9 @@ class MainWindow : public QMainWindow {
 
     Beep beep_;
     PasswordListModel* passwordModel_;
+    // The name of the file last chosen in the save dialog, without its folder:
+    // the next Save proposes it in the folder the dialog shows.
+    QString lastSaveName_;
 
     QLabel* bannerPicture_ = nullptr;
     QGroupBox* passwordsFrame_ = nullptr;

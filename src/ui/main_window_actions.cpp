@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,11 +88,21 @@ void MainWindow::savePasswords() {
     // and leaves a typed "list.txt" alone where "*.*" would make it "list.*".
     setNameFilters(dialog, {{"csv files (*.csv)", "csv files (*.csv)"},
                             {"all files or custom (*.*)", "all files or custom (*)"}});
+    // The name field keeps what was typed last time, a whole path perhaps,
+    // which Enter would save outside the folder the dialog shows. It gets the
+    // last chosen file's name alone, so the two agree.
+    if (lastSaveName_.isEmpty()) {
+        if (auto* field = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            field->clear();
+    } else {
+        dialog->selectFile(lastSaveName_);
+    }
 
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
 
     const QString path = dialog->selectedFiles().constFirst();
+    lastSaveName_ = QFileInfo(path).fileName();
     const SaveResult result = SaveListToFile(path, passwordModel_->passwords());
     if (!result.saved)
         QMessageBox::warning(this, windowTitle(),

@@ -1,12 +1,13 @@
 #!/usr/bin/env zsh
 # Prints, one a line, what zsh's completion system offers for the end of a
 # command line: an interactive zsh on a pseudo-terminal runs compinit with
-# FOLDER first on the function path, the line is typed with a Tab after it,
-# and every match the completion functions add is told as it is added.
-# Usage: zsh -f zsh_candidates.zsh FOLDER 'command line'
+# every folder of its own function path looked for under ROOT first (as if
+# ROOT were /), the line is typed with a Tab after it, and every match the
+# completion functions add is told as it is added.
+# Usage: zsh -f zsh_candidates.zsh ROOT 'command line'
 zmodload zsh/zpty || exit 3
 zpty shell zsh -f -i
-zpty -w shell "PROMPT=''; fpath=(${(q)1} \$fpath); autoload -Uz compinit; compinit -u -D"
+zpty -w shell "PROMPT=''; fpath=(${(q)1}\${^fpath} \$fpath); autoload -Uz compinit; compinit -u -D"
 zpty -w shell 'bindkey "^I" complete-word'
 # Matches between \1 and \2, and \3 at the end: bytes the typed text itself
 # does not hold, so its echo is never taken for an answer.
