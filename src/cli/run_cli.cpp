@@ -7,6 +7,7 @@
 #include "cli/names_file.h"
 #include "cli/output_format.h"
 #include "cli/policy_length.h"
+#include "cli/slips_output.h"
 #include "cli/terminal_guard.h"
 #include "cli/usage_text.h"
 #include "files/held_descriptor.h"
@@ -122,6 +123,9 @@ int run(CliOptions options) {
             return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
                                          options.namesPath + ": it would be replaced");
     }
+    if (const std::string fault = slipsInputFault(options, names.names, options.namesPath);
+        !fault.empty())
+        return fail(kUsageError, fault);
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());
@@ -149,6 +153,17 @@ int run(CliOptions options) {
     if (writesToTerminal(options.outputPath) && holdsTerminalControls(batch->passwords, style))
         return fail(kUsageError, "the batch holds control codes a terminal would act on; to get "
                                  "them, write to a file (-o FILE) or a pipe, or use --format json");
+    if (const std::string fault = unshowablePassword(options, batch->passwords); !fault.empty())
+        return fail(kUsageError, fault);
+    // The slips are put in place once the output is written, so a failure
+    // before then leaves the old slips.
+    std::optional<ReplacingFile> slips;
+    if (!options.slipsPath.empty()) {
+        const SlipsOutcome made = writeSlipsInto(slips.emplace(options.slipsPath), options,
+                                                 batch->passwords, names.names);
+        if (made.status != kDone)
+            return fail(made.status, made.error);
+    }
     if (options.outputPath.empty()) {
         const std::string failure = write([](std::string_view bytes) {
             const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -159,6 +174,8 @@ int run(CliOptions options) {
     } else if (const std::string failure = writeFile(options.outputPath, write); !failure.empty()) {
         return fail(kFileError, options.outputPath + ": " + failure);
     }
+    if (slips && !slips->commit())
+        return fail(kFileError, options.slipsPath + ": " + slips->error());
 
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
