@@ -204,8 +204,8 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::File,
      .valueName = "FILE",
      .help = "also write FILE, a PDF of slips to hand out, one for each password in batch "
-             "order: its name (with --names), the password, its QR code and the note; written "
-             "as --output is",
+             "order: the name, the password, its QR code and the note; written as the output "
+             "is, and put in place with it",
      .apply =
          [](OptionSetting& s) {
              if (s.fileName(s.options.slipsPath) && s.options.slipsPath == "-")
