@@ -8,8 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export KESWOLD_BUILD_DIR=${KESWOLD_BUILD_DIR:-build-release}
-CMAKE_BUILD_TYPE=Release scripts/build.sh -DKESWOLD_BUILD_TESTS=OFF -DKESWOLD_BUILD_BENCH=OFF \
-    --target keswold-cli
+CMAKE_BUILD_TYPE=Release scripts/build.sh --target keswold-cli -DKESWOLD_BUILD_TESTS=OFF
 cli="$PWD/$KESWOLD_BUILD_DIR/keswold-cli"
 
 out=$(mktemp -d)
