@@ -366,17 +366,22 @@ TEST_F(SlipsTest, TheSystemsPaperByDefault) {
     const struct {
         const char* papersize; // PAPERSIZE, or null for none
         bool file;             // the papersize file says letter
-        const char* size;
+        const char* size;      // or the message, when `status` is not 0
+        int status = 0;
     } cases[] = {
         {"letter", false, "612 x 792 pts (letter)"},
         {"a4", true, "595.276 x 841.89 pts (A4)"},
         {nullptr, true, "612 x 792 pts (letter)"},
         // libpaper 2 goes on to /etc/papersize and the locale.
         {nullptr, false, libpaper1 ? "595.276 x 841.89 pts (A4)" : nullptr},
+        {"legal", false, "612 x 1008 pts"}, // ten slips a page
+        {"a5", false, "the paper a5 (148 x 210 mm) is too small for eight slips a page", 2},
+        {"bogus", false, "the system's paper size 'bogus' is unknown to libpaper", 1},
     };
     for (const auto& c : cases) {
         if (!c.size)
             continue;
+        fs::remove(pdf);
         if (c.papersize)
             setenv("PAPERSIZE", c.papersize, 1);
         setenv("PAPERCONF", c.file ? configured.c_str() : path("none").c_str(), 1);
@@ -385,8 +390,14 @@ TEST_F(SlipsTest, TheSystemsPaperByDefault) {
         unsetenv("PAPERSIZE");
         unsetenv("PAPERCONF");
         unsetenv("XDG_CONFIG_HOME");
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(pdfinfoField(pdf, "Page size"), c.size)
-            << (c.papersize ? c.papersize : "no PAPERSIZE") << (c.file ? ", letter file" : "");
+        const std::string asked = std::string(c.papersize ? c.papersize : "no PAPERSIZE") +
+                                  (c.file ? ", letter file" : "");
+        ASSERT_EQ(run.status, c.status) << asked << ": " << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(pdfinfoField(pdf, "Page size"), c.size) << asked;
+        } else {
+            EXPECT_NE(run.err.find(c.size), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(pdf)) << asked;
+        }
     }
 }
