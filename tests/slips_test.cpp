@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -399,5 +400,72 @@ TEST_F(SlipsTest, TheSystemsPaperByDefault) {
             EXPECT_NE(run.err.find(c.size), std::string::npos) << run.err;
             EXPECT_FALSE(fs::exists(pdf)) << asked;
         }
+    }
+}
+
+// The file a library's versioned name loads, or empty when none does.
+std::string libraryFile(const char* soname) {
+    void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
+    link_map* map = nullptr;
+    if (!handle || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0)
+        return {};
+    return map->l_name;
+}
+
+// A library or font that is missing is named with the package that holds it,
+// and nothing is written. Each is hidden from one run by mounting something
+// empty over it in a mount namespace of that run's own (root only).
+TEST_F(SlipsTest, AMissingLibraryOrFontIsNamedWithItsPackage) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "hiding a file from one run needs root";
+    const std::string text = writeFile("passwords", "old passwords");
+    const std::string pdf = path("slips.pdf");
+    fs::create_directory(path("empty"));
+    std::string paper = libraryFile("libpaper.so.2");
+    if (paper.empty())
+        paper = libraryFile("libpaper.so.1");
+    const struct {
+        std::string hidden;
+        std::string emptiness; // what is mounted over it
+        Args more;
+        const char* message; // empty: the run succeeds without it
+    } cases[] = {
+        {libraryFile("libcairo.so.2"), "/dev/null", {}, "install the package libcairo2"},
+        {libraryFile("libqrencode.so.4"), "/dev/null", {}, "install the package libqrencode4"},
+        {paper, "/dev/null", {}, "(or give --paper a4 or --paper letter)"},
+        {paper, "/dev/null", {"--paper", "letter"}, ""},
+        {"/usr/share/fonts/truetype/dejavu",
+         path("empty"),
+         {},
+         "install the package fonts-dejavu-core"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.hidden.empty()) << c.message;
+        std::string command = "unshare --mount sh -c 'mount --bind " + c.emptiness + " " +
+                              c.hidden + " && exec " KESWOLD_CLI " -n 2 --slips " + pdf + " -o " +
+                              text;
+        for (const std::string& arg : c.more)
+            command += " " + arg;
+        command += "' 2>&1; echo \" status $?\"";
+        std::string said;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            said.append(buffer, n);
+        pclose(pipe);
+        if (said.find("unshare failed") != std::string::npos ||
+            said.find("mount:") != std::string::npos)
+            GTEST_SKIP() << "no mount namespace here: " << said;
+        if (*c.message == 0) {
+            EXPECT_EQ(said, " status 0\n");
+            EXPECT_EQ(pdfinfoField(pdf, "Page size"), "612 x 792 pts (letter)");
+            fs::remove(pdf);
+            writeWholeFile(text, "old passwords");
+            continue;
+        }
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_NE(said.find(" status 1\n"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(pdf)) << said;
+        EXPECT_EQ(readWholeFile(text), "old passwords") << said;
     }
 }
