@@ -159,8 +159,9 @@ int run(CliOptions options) {
     // before then leaves the old slips.
     std::optional<ReplacingFile> slips;
     if (!options.slipsPath.empty()) {
-        const SlipsOutcome made = writeSlipsInto(slips.emplace(options.slipsPath), options,
-                                                 batch->passwords, names.names);
+        if (!slips.emplace(options.slipsPath).open())
+            return fail(kFileError, options.slipsPath + ": " + slips->error());
+        const SlipsOutcome made = writeSlipsInto(*slips, options, batch->passwords, names.names);
         if (made.status != kDone)
             return fail(made.status, made.error);
     }

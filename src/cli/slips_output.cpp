@@ -62,8 +62,6 @@ std::string unshowablePassword(const CliOptions& options,
 SlipsOutcome writeSlipsInto(ReplacingFile& file, const CliOptions& options,
                             const std::vector<std::string>& passwords,
                             const std::vector<std::string>& names) {
-    if (!file.open())
-        return {kFileError, options.slipsPath + ": " + file.error()};
     BufferedOutput out([&](std::string_view bytes) {
         return file.write(bytes.data(), bytes.size()) ? std::string() : file.error();
     });

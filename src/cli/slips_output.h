@@ -21,8 +21,9 @@ std::string slipsInputFault(const CliOptions& options, const std::vector<std::st
 std::string unshowablePassword(const CliOptions& options,
                                const std::vector<std::string>& passwords);
 
-// Writes the slips into `file`, opened here and not yet committed; an exit
-// status (kDone when written) and the message for any other.
+// Writes the slips into `file`, open and not yet committed (alone, or one of
+// a set replaced together); an exit status (kDone when written) and the
+// message for any other.
 struct SlipsOutcome {
     int status = 0;
     std::string error;
