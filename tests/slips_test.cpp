@@ -296,6 +296,8 @@ TEST_F(SlipsTest, WhatSlipsCannotTakeIsRefusedBeforeAnythingIsWritten) {
          "--slip-note names the slip's {name}, which needs --names"},
         {{"--slips", pdf, "--slip-note", "Zo\xEB"}, "--slip-note is not UTF-8 text"},
         {{"--slips", pdf, "--names", latin1}, "latin1 line 2: not UTF-8 text, which a slip needs"},
+        {{"--slips", pdf, "--slip-note", std::string(3000, 'x')},
+         "--slip-note is too long for a slip"},
         {{"--slips", text, "-o", text}, "is the output too"},
         {{"--slips", names, "--names", names}, "is the names file"},
         // Seeds whose batches hold such codes.

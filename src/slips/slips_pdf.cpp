@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -27,7 +28,7 @@ constexpr double kPasswordLeading = 14.5;
 constexpr double kNameSize = 11;
 constexpr double kNameHeight = 27; // what a name may take: two lines at 11 points
 constexpr double kNoteSize = 8;
-constexpr double kNoteHeight = 30;
+constexpr std::size_t kLongestPassword = 99;
 constexpr double kQrNoteSize = 7;
 constexpr double kLeastSize = 5; // names and notes are set smaller down to this to fit
 constexpr double kLineSpacing = 1.2;
@@ -124,6 +125,12 @@ class SlipDrawer {
         column_ = inner - kQrSide - kQrGap;
         setFont(kit.mono, kPasswordSize);
         cells_ = static_cast<int>(std::floor(column_ / advance("0")));
+        // The note goes below the QR code and below the longest password
+        // with a name of two lines, whatever this batch's passwords are.
+        const double longest =
+            static_cast<double>(passwordLines(std::string(kLongestPassword, 'x'), cells_).size()) *
+            kPasswordLeading;
+        noteRoom_ = grid.slipHeight - 2 * kPadding - std::max(kQrSide, kNameHeight + longest) - 8;
         if (batch.note.find("{name}") == std::string::npos)
             sameNote_ = fitNote(batch.note, 0);
     }
@@ -160,10 +167,20 @@ class SlipDrawer {
         const std::string_view name =
             batch_.names.empty() ? std::string_view() : std::string_view(batch_.names[index]);
 
+        const Fitted note = batch_.note.empty() ? Fitted{}
+                            : sameNote_         ? *sameNote_
+                                                : fitNote(noteFor(batch_.note, name), index + 1);
+        const double noteHeight = static_cast<double>(note.lines.size()) * note.size * kLineSpacing;
+        const std::vector<std::string> lines = passwordLines(password, cells_);
+        const double passwordHeight = static_cast<double>(lines.size()) * kPasswordLeading;
+
         double top = y;
         if (!name.empty()) {
+            // Two lines where they are enough; a longer name may take what
+            // the password and the note leave.
+            const double room = innerHeight - noteHeight - passwordHeight - 8;
             const std::optional<Fitted> fitted =
-                fit(kit_.sans, name, column_, kNameHeight, kNameSize);
+                fit(kit_.sans, name, column_, std::max(kNameHeight, room), kNameSize);
             if (!fitted)
                 throw Stop{SlipsWritten::Fault::Usage, "the name of slip " +
                                                            std::to_string(index + 1) +
@@ -172,7 +189,7 @@ class SlipDrawer {
         }
         setFont(kit_.mono, kPasswordSize);
         double baseline = top + kPasswordSize;
-        for (const std::string& line : passwordLines(password, cells_)) {
+        for (const std::string& line : lines) {
             c_.cairo_move_to(cr_, x, baseline);
             c_.cairo_show_text(cr_, line.c_str());
             baseline += kPasswordLeading;
@@ -189,12 +206,7 @@ class SlipDrawer {
                 show(*said, qrLeft, y);
         }
 
-        if (batch_.note.empty())
-            return;
-        const Fitted note = sameNote_ ? *sameNote_ : fitNote(noteFor(batch_.note, name), index + 1);
-        const double noteTop =
-            y + innerHeight - static_cast<double>(note.lines.size()) * note.size * kLineSpacing;
-        show(note, x, noteTop);
+        show(note, x, y + innerHeight - noteHeight);
     }
 
   private:
@@ -262,7 +274,7 @@ class SlipDrawer {
         if (note.empty())
             return Fitted{};
         std::optional<Fitted> fitted =
-            fit(kit_.sans, note, grid_.slipWidth - 2 * kPadding, kNoteHeight, kNoteSize);
+            fit(kit_.sans, note, grid_.slipWidth - 2 * kPadding, noteRoom_, kNoteSize);
         if (!fitted)
             throw Stop{SlipsWritten::Fault::Usage,
                        "--slip-note is too long for a slip" +
@@ -320,6 +332,7 @@ class SlipDrawer {
     const SlipsBatch& batch_;
     double column_ = 0;              // the width of the name and the password, left of the QR code
     int cells_ = 0;                  // password characters to a line
+    double noteRoom_ = 0;            // the height the note may take
     std::optional<Fitted> sameNote_; // the note, when every slip has the same
 };
 
