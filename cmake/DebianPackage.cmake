@@ -30,6 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the list, the fields and the rest of the window are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland") # native on Wayland, not through XWayland
+# qt6-wayland: native on Wayland, not through XWayland. The rest: keswold-cli
+# --slips opens them by name when asked (so dpkg-shlibdeps cannot see them),
+# and names the package of any that is missing: libpaper2 on Debian 13,
+# libpaper1 before it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, libcairo2, libfreetype6, libqrencode4, libpaper2 | libpaper1")
 
 include(CPack)

@@ -19,3 +19,6 @@ done
 # that the one before left resident.
 echo "== memory_bench"
 "$bench/memory_bench"
+# The slips PDF of the largest batch: its time and peak memory.
+echo "== slips"
+bash bench/slips.sh

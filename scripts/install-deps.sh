@@ -11,6 +11,7 @@ packages=(
     qt6-wayland libwayland-dev libcanberra-dev
     libxkbcommon-dev libxkbregistry-dev xkb-data
     fonts-ocr-a fonts-dejavu-core
+    libcairo2-dev libqrencode-dev libpaper-dev
 )
 if [ "${1:-}" = --run ]; then
     shift
@@ -20,6 +21,7 @@ else
         desktop-file-utils appstream dpkg-dev file lintian
         python3
         bash-completion zsh fish
+        poppler-utils zbar-tools
     )
 fi
 packages+=("$@")

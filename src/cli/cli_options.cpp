@@ -200,6 +200,34 @@ constexpr OptionRow kOptions[] = {
      .help = "one name a line; each password is paired with a name, in order, and the count "
              "is the number of names; - is standard input",
      .apply = [](OptionSetting& s) { s.fileName(s.options.namesPath); }},
+    {.name = "slips",
+     .kind = ValueKind::File,
+     .valueName = "FILE",
+     .help = "also write FILE, a PDF of slips to hand out, one for each password in batch "
+             "order: the name, the password, its QR code and the note; written as the output "
+             "is, and put in place with it",
+     .apply =
+         [](OptionSetting& s) {
+             if (s.fileName(s.options.slipsPath) && s.options.slipsPath == "-")
+                 s.fail("wants a file: a PDF is not written to standard output", false);
+         }},
+    {.name = "paper",
+     .kind = ValueKind::Choice,
+     .valueName = "PAPER",
+     .choices = "a4 letter",
+     .help = "the slips' paper, a4 or letter; by default the system's (paperconf), and a4 "
+             "where none is set",
+     .apply =
+         [](OptionSetting& s) {
+             if (s.choice())
+                 s.options.paper = std::string(s.value);
+         }},
+    {.name = "slip-note",
+     .kind = ValueKind::Text,
+     .valueName = "TEXT",
+     .help = "a line printed on every slip, {name} replaced by the slip's name, such as "
+             "'Change it at first login: ssh {name}@host'",
+     .apply = [](OptionSetting& s) { s.options.slipNote = std::string(s.value); }},
     {.name = "eol",
      .kind = ValueKind::Choice,
      .valueName = "EOL",
@@ -436,6 +464,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             s.fail("cannot go with --eol crlf: chpasswd would keep each CR as part of the "
                    "password",
                    false);
+    }
+    if (s.error.empty() && options.slipsPath.empty() &&
+        (!options.paper.empty() || !options.slipNote.empty())) {
+        s.shown = options.paper.empty() ? "--slip-note" : "--paper";
+        s.fail("needs --slips: it is about the slips", false);
+    }
+    if (s.error.empty() && !options.slipsPath.empty() && options.namesPath.empty() &&
+        options.slipNote.find("{name}") != std::string::npos) {
+        s.shown = "--slip-note";
+        s.fail("names the slip's {name}, which needs --names", false);
     }
     // A text file here ends its lines with LF, wherever it goes; CR LF only
     // when asked, for the window's file or another system's tools.

@@ -38,6 +38,9 @@ struct CliOptions {
     std::string outputPath; // empty: standard output
     Format format = Format::Plain;
     std::string namesPath; // empty: no names; "-": standard input
+    std::string slipsPath; // the slips PDF; empty: none
+    std::string paper;     // the slips' paper: "a4", "letter", or empty for the system's
+    std::string slipNote;  // printed on every slip; "{name}" stands for the name
     bool crlf = false;     // --eol crlf
     bool utf8 = false;
     bool entropy = false;

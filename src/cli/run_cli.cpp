@@ -9,6 +9,7 @@
 #include "cli/names_file.h"
 #include "cli/output_format.h"
 #include "cli/policy_length.h"
+#include "cli/slips_output.h"
 #include "cli/terminal_guard.h"
 #include "cli/usage_text.h"
 #include "files/replacing_file.h"
@@ -120,6 +121,9 @@ int run(CliOptions options) {
             return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
                                          options.namesPath + ": it would be replaced");
     }
+    if (const std::string fault = slipsInputFault(options, names.names, options.namesPath);
+        !fault.empty())
+        return fail(kUsageError, fault);
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());
@@ -148,6 +152,18 @@ int run(CliOptions options) {
     const auto refusedBy = [&](bool terminal) {
         return terminal && holdsTerminalControls(batch->passwords, style);
     };
+    if (const std::string fault = unshowablePassword(options, batch->passwords); !fault.empty())
+        return fail(kUsageError, fault);
+    // The slips are put in place once the output is written, so a failure
+    // before then leaves the old slips.
+    std::optional<ReplacingFile> slips;
+    if (!options.slipsPath.empty()) {
+        if (!slips.emplace(options.slipsPath).open())
+            return fail(kFileError, options.slipsPath + ": " + slips->error());
+        const SlipsOutcome made = writeSlipsInto(*slips, options, batch->passwords, names.names);
+        if (made.status != kDone)
+            return fail(made.status, made.error);
+    }
     if (options.outputPath.empty()) {
         if (refusedBy(isatty(STDOUT_FILENO)))
             return fail(kUsageError, kTerminalRefusal);
@@ -166,6 +182,8 @@ int run(CliOptions options) {
         if (const std::string failure = writeFile(file, write); !failure.empty())
             return fail(kFileError, options.outputPath + ": " + failure);
     }
+    if (slips && !slips->commit())
+        return fail(kFileError, options.slipsPath + ": " + slips->error());
 
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",

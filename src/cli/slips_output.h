@@ -1,0 +1,35 @@
+// keswold-cli --slips: what is checked before anything is written, and the
+// slips PDF written into a file that is put in place only once every other
+// output is written too.
+#pragma once
+
+#include "cli/cli_options.h"
+#include "files/replacing_file.h"
+
+#include <string>
+#include <vector>
+
+namespace keswold::cli {
+
+// Before the batch is made: a name or the note that is not UTF-8 text, or
+// --slips naming the output or the names file. A message, or empty.
+std::string slipsInputFault(const CliOptions& options, const std::vector<std::string>& names,
+                            const std::string& namesRead);
+
+// Once the batch is made: the first password holding a code paper cannot
+// show, told with the option that allows such codes. A message, or empty.
+std::string unshowablePassword(const CliOptions& options,
+                               const std::vector<std::string>& passwords);
+
+// Writes the slips into `file`, open and not yet committed (alone, or one of
+// a set replaced together); an exit status (kDone when written) and the
+// message for any other.
+struct SlipsOutcome {
+    int status = 0;
+    std::string error;
+};
+SlipsOutcome writeSlipsInto(ReplacingFile& file, const CliOptions& options,
+                            const std::vector<std::string>& passwords,
+                            const std::vector<std::string>& names);
+
+} // namespace keswold::cli
