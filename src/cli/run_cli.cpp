@@ -3,8 +3,10 @@
 #include "cli/buffered_output.h"
 #include "cli/cli_options.h"
 #include "cli/exit_status.h"
+#include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
 #include "cli/names_file.h"
+#include "cli/output_files.h"
 #include "cli/output_format.h"
 #include "cli/policy_length.h"
 #include "cli/terminal_guard.h"
@@ -112,15 +114,19 @@ int run(CliOptions options) {
     const ResolvedLength length = resolveLength(options, space);
     if (!length.error.empty())
         return fail(kUsageError, length.error);
+    HashPlan hashing;
+    if (const int status = planHashing(options, length.length, hashing); status != kDone)
+        return status;
 
     NamesRead names;
     if (!options.namesPath.empty()) {
         names = readNames(options.namesPath, options.format);
         if (names.status != kDone)
             return fail(names.status, names.error);
-        if (isNamesFile(options.outputPath, names))
-            return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
-                                         options.namesPath + ": it would be replaced");
+        for (const std::string* written : {&options.outputPath, &options.peoplePath})
+            if (isNamesFile(*written, names))
+                return fail(kUsageError, "the output " + *written + " is the names file " +
+                                             options.namesPath + ": it would be replaced");
     }
     int count = options.count;
     if (!names.names.empty()) {
@@ -140,16 +146,31 @@ int run(CliOptions options) {
         return fail(kUsageError, "the options give no batch");
 
     const WipeOnExit wipe(batch->passwords);
+    std::vector<std::string> hashes;
+    if (hashing.library)
+        if (const int status = hashPasswords(hashing, batch->passwords, hashes); status != kDone)
+            return status;
     const OutputStyle style{.format = options.format, .crlf = options.crlf, .utf8 = options.utf8};
     const auto write = [&](const BufferedOutput::Destination& destination) {
         BufferedOutput out(destination);
-        formatBatch(batch->passwords, names.names, style, out);
+        formatBatch(batch->passwords, names.names, style, out, hashes);
         return out.finish();
     };
     if (writesToTerminal(options.outputPath) && holdsTerminalControls(batch->passwords, style))
         return fail(kUsageError, "the batch holds control codes a terminal would act on; to get "
                                  "them, write to a file (-o FILE) or a pipe, or use --format json");
-    if (options.outputPath.empty()) {
+    if (!options.peoplePath.empty()) {
+        const auto writePeople = [&](const BufferedOutput::Destination& destination) {
+            BufferedOutput out(destination);
+            formatBatch(batch->passwords, names.names,
+                        {.format = Format::Csv, .crlf = options.crlf, .utf8 = options.utf8}, out);
+            return out.finish();
+        };
+        if (const std::string failure =
+                writeTogether({{options.outputPath, write}, {options.peoplePath, writePeople}});
+            !failure.empty())
+            return fail(kFileError, failure);
+    } else if (options.outputPath.empty()) {
         const std::string failure = write([](std::string_view bytes) {
             const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
             return error == 0 ? std::string() : std::string(std::strerror(error));

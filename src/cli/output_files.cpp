@@ -1,0 +1,40 @@
+#include "cli/output_files.h"
+
+#include "files/replacing_set.h"
+
+namespace keswold::cli {
+namespace {
+
+std::string writeOne(ReplacingFile& file, const OutputFile& output) {
+    return output.write([&](std::string_view bytes) {
+        return file.write(bytes.data(), bytes.size()) ? std::string() : file.error();
+    });
+}
+
+} // namespace
+
+std::string writeTogether(const std::vector<OutputFile>& files) {
+    ReplacingSet set;
+    std::vector<std::string> shown;
+    for (const OutputFile& output : files) {
+        set.add(output.path.empty() ? "/dev/stdout" : output.path);
+        shown.push_back(output.path.empty() ? "standard output" : output.path);
+    }
+    if (!set.open())
+        return set.error();
+    // What goes to a pipe or a terminal is out for good, so it goes last,
+    // once every file is durable beside its target.
+    bool staged = false;
+    for (const std::size_t i : set.writingOrder()) {
+        if (set.file(i).inPlace() && !staged) {
+            if (!set.stage())
+                return set.error();
+            staged = true;
+        }
+        if (const std::string failure = writeOne(set.file(i), files[i]); !failure.empty())
+            return shown[i] + ": " + failure;
+    }
+    return set.commit() ? std::string() : set.error();
+}
+
+} // namespace keswold::cli
