@@ -290,9 +290,12 @@ TEST_F(Provisioning, AFailureAnywhereLeavesBothOldFilesAsTheyWere) {
         const std::map<std::string, std::string> old = {{path("out"), "old hashes\n"},
                                                         {path("people.csv"), "old people\n"},
                                                         {smallPeople, "old people, small\n"}};
+        // The files on the small disk only where it is mounted.
+        const auto here = [&](const std::string& file) {
+            return !file.starts_with(path("small")) || small.mounted();
+        };
         for (const auto& [file, content] : old)
-            if (!file.starts_with(path("small")) || small.mounted())
-                ASSERT_TRUE(writeWholeFile(file, content)) << file;
+            ASSERT_TRUE(!here(file) || writeWholeFile(file, content)) << file;
         // Enough passwords of 99 characters to fill the small disk, or to
         // keep yescrypt busy far longer than the signal waits.
         Args args{"--hash",   f.signal ? "yescrypt" : "sha256crypt",
@@ -309,8 +312,7 @@ TEST_F(Provisioning, AFailureAnywhereLeavesBothOldFilesAsTheyWere) {
             EXPECT_EQ(run.out, "");
         }
         for (const auto& [file, content] : old)
-            if (!file.starts_with(path("small")) || small.mounted())
-                EXPECT_EQ(readWholeFile(file), content) << file;
+            EXPECT_EQ(here(file) ? readWholeFile(file) : content, content) << file;
         EXPECT_EQ(leftOver(), (std::vector<std::string>{"out", "people.csv", "small"}));
         if (small.mounted()) {
             std::vector<std::string> onSmall;
