@@ -47,12 +47,12 @@ options=$(keswold-cli --help | grep -oE '^  (-[a-z], )? *--[a-z0-9-]+' | grep -o
 cases=(
     "bash zsh fish|keswold-cli --|$options"
     "bash zsh fish|keswold-cli --for|--format"
-    "bash zsh fish|keswold-cli -n 3 --format |chpasswd csv json plain"
+    "bash zsh fish|keswold-cli -n 3 --format |chpasswd cloud-init csv json plain"
     "bash zsh fish|keswold-cli --format json --eol=|crlf lf"
     "bash zsh fish|keswold-cli -o $root/files/al|alpha.txt alps"
     "bash zsh fish|keswold-cli --names $root/files/b|beta.txt"
     "bash zsh fish|keswold-cli --count |"
-    "bash|keswold-cli --form c|chpasswd csv"
+    "bash|keswold-cli --form c|chpasswd cloud-init csv"
     "bash|keswold-cli --output=$root/files/alp|alpha.txt alps"
 )
 for c in "${cases[@]}"; do
