@@ -79,6 +79,14 @@ bool ReplacingSet::stage() {
 }
 
 bool ReplacingSet::commit() {
+    const bool done = putInPlace();
+    // Whatever was not put in place goes before a held signal can act.
+    files_.clear();
+    release();
+    return done;
+}
+
+bool ReplacingSet::putInPlace() {
     if (!error_.empty() || !stage())
         return false;
     for (std::size_t i = 0; i < files_.size(); ++i)

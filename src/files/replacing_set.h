@@ -38,7 +38,8 @@ class ReplacingSet {
     // call it before writing those that cannot. commit() does it otherwise.
     bool stage();
     // Puts every file in place, or none. Written in place, a device or a pipe
-    // keeps what it was sent either way.
+    // keeps what it was sent either way. The files are done with afterwards,
+    // and a signal held meanwhile acts now.
     bool commit();
 
     // "<target>: <the system's reason>" for the first failure.
@@ -47,6 +48,7 @@ class ReplacingSet {
   private:
     bool fail(std::size_t number, const std::string& reason);
     bool interrupted();
+    bool putInPlace();
     void release();
 
     std::vector<std::string> targets_;
