@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <pty.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -361,4 +362,36 @@ TEST_F(Provisioning, ChpasswdTakesTheLinesAndPamTheirPasswords) {
     };
     EXPECT_TRUE(authenticates(password));
     EXPECT_FALSE(authenticates(password + "x"));
+}
+
+// Standard error on a pseudo-terminal, as in a terminal window: the progress
+// is one line that rewrites itself, and is wiped at the end.
+TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
+    int terminal = -1;
+    int program = -1;
+    ASSERT_EQ(openpty(&terminal, &program, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(program, STDERR_FILENO);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        execl(KESWOLD_CLI, KESWOLD_CLI, "-n", "12", "-j", "1", "--hash", "yescrypt", "--format",
+              "csv", nullptr);
+        _exit(127);
+    }
+    close(program);
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        seen.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
+    EXPECT_NE(seen.find(" of 12, "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
+    EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
 }
