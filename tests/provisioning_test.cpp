@@ -180,19 +180,27 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
          .message = "--people names the output file"},
         {.args = {"--hash", "bcrypt", "--format", "csv", "-j", "0"},
          .message = "-j wants a whole number from 1 to 1024, not '0'"},
+        {.args = {"--hash", "bcrypt", "-o", "OUT", "--people", "LINK"},
+         .message = "the two would overwrite each other"},
     };
+    // The same file under two names: the link is no help.
+    ASSERT_TRUE(writeWholeFile(path("out"), "old"));
+    fs::create_symlink(path("out"), path("link"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Args args = c.args;
         for (std::string& arg : args)
-            if (arg == "N")
-                arg = names();
+            arg = arg == "N"      ? names()
+                  : arg == "OUT"  ? path("out")
+                  : arg == "LINK" ? path("link")
+                                  : arg;
         const ProgramRun run = runCli(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(leftOver(), std::vector<std::string>{});
+    EXPECT_EQ(leftOver(), (std::vector<std::string>{"link", "out"}));
+    EXPECT_EQ(readWholeFile(path("out")), "old");
 }
 
 TEST_F(Provisioning, TheHashLibraryIsLoadedOnlyForHash) {

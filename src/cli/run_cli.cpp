@@ -106,6 +106,16 @@ bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
            info.st_dev == names.device && info.st_ino == names.inode;
 }
 
+// Whether -o and --people lead to the same file, under whatever names: the
+// one written last would be all that is left.
+bool sameFile(const std::string& output, const std::string& people) {
+    struct stat one {};
+    struct stat two {};
+    return !output.empty() && !people.empty() && stat(output.c_str(), &one) == 0 &&
+           stat(people.c_str(), &two) == 0 && S_ISREG(one.st_mode) && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
+}
+
 int run(CliOptions options) {
     if (const int status = leaveOutUntypeable(options); status != kDone)
         return status;
@@ -128,6 +138,9 @@ int run(CliOptions options) {
                 return fail(kUsageError, "the output " + *written + " is the names file " +
                                              options.namesPath + ": it would be replaced");
     }
+    if (sameFile(options.outputPath, options.peoplePath))
+        return fail(kUsageError, "--people " + options.peoplePath + " is the output " +
+                                     options.outputPath + ": the two would overwrite each other");
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());
