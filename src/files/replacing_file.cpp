@@ -325,7 +325,9 @@ bool ReplacingFile::place() {
         return true;
     }
     if (errno == ENOENT) { // there was no old file
-        if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) != 0)
+        // Where the file system takes no flags (NFS), a plain rename.
+        if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) != 0 &&
+            (errno != EINVAL || renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0))
             return fail(errno);
         temporary_.clear();
         return true;
