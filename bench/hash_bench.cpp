@@ -99,12 +99,15 @@ int main(int argc, char** argv) {
     keswold::bench::RatioReporter reporter;
     benchmark::RegisterBenchmark("HashBatch/jobs:1", hashBatchOnJobs, 1)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
     benchmark::RegisterBenchmark("HashBatch/jobs:2", hashBatchOnJobs, 2)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
     benchmark::RegisterBenchmark("CryptRnLoop", cryptRnLoop)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
     benchmark::RegisterBenchmark("PeakMemory", peakMemory)
         ->Args({16, 1})
@@ -114,9 +117,11 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    // Above 1.8: two jobs make that many times the hashes of one.
+    // Real time above 1.8: two jobs make that many times the hashes of one
+    // (on a machine with two cores to spare).
     reporter.addRatio("HashBatch/jobs:1", "HashBatch/jobs:2");
-    // Within 1.05: the batch's way costs no more per hash than the loop.
+    // Within 1.05: the batch's way costs no more per hash than the loop (the
+    // CPU time of the whole process, which other load disturbs less).
     reporter.addRatio("HashBatch/jobs:1", "CryptRnLoop");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
