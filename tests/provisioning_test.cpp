@@ -180,6 +180,7 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
          .message = "--people names the output file"},
         {.args = {"--hash", "bcrypt", "--format", "csv", "-j", "0"},
          .message = "-j wants a whole number from 1 to 1024, not '0'"},
+        {.args = {"--hash", "bcrypt", "--people", "-"}, .message = "--people names the output"},
         {.args = {"--hash", "bcrypt", "-o", "OUT", "--people", "LINK"},
          .message = "the two would overwrite each other"},
     };

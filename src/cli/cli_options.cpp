@@ -227,8 +227,13 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::File,
      .valueName = "FILE",
      .help = "with --hash, also write the passwords to FILE as name,password CSV, for the "
-             "people who will type them; both files are replaced or neither",
-     .apply = [](OptionSetting& s) { s.fileName(s.options.peoplePath); }},
+             "people who will type them; both files are replaced or neither; - is standard "
+             "output",
+     .apply =
+         [](OptionSetting& s) {
+             if (s.fileName(s.options.peoplePath) && s.options.peoplePath == "-")
+                 s.options.peoplePath = "/dev/stdout";
+         }},
     {.name = "jobs",
      .letter = 'j',
      .kind = ValueKind::Text,
@@ -349,7 +354,9 @@ void checkHashing(OptionSetting& s) {
     s.shown = "--people";
     if (!options.peoplePath.empty() && !options.hash)
         s.fail("goes with --hash: without it the output holds the passwords", false);
-    else if (!options.peoplePath.empty() && options.peoplePath == options.outputPath)
+    else if (!options.peoplePath.empty() &&
+             options.peoplePath ==
+                 (options.outputPath.empty() ? "/dev/stdout" : options.outputPath))
         s.fail("names the output file: the two would overwrite each other", false);
 }
 
