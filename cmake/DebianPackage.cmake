@@ -28,8 +28,10 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmak
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the list, the fields and the rest of the window are drawn in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core")
+# The faces the list, the fields and the rest of the window are drawn in, and
+# libxcrypt for keswold-cli --hash, which opens it only then (dlopen), so
+# that dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core, libcrypt1")
 # qt6-wayland: native on Wayland, not through XWayland. The rest: keswold-cli
 # --slips opens them by name when asked (so dpkg-shlibdeps cannot see them),
 # and names the package of any that is missing: libpaper2 on Debian 13,

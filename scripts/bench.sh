@@ -15,6 +15,10 @@ for program in batch_bench window_bench save_bench; do
     echo "== $program"
     "$bench/$program" --benchmark_repetitions=3 "$@"
 done
+# keswold-cli's hashing: interleaved, so that other load falls on both sides
+# of each ratio alike. Its memory figures come from a process each.
+echo "== hash_bench"
+"$bench/hash_bench" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true "$@"
 # One pass in a fresh process: a repetition would start from the memory
 # that the one before left resident.
 echo "== memory_bench"

@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libsodium-dev
     qt6-wayland libwayland-dev libcanberra-dev
     libxkbcommon-dev libxkbregistry-dev xkb-data
+    libcrypt-dev
     fonts-ocr-a fonts-dejavu-core
     libcairo2-dev libqrencode-dev libpaper-dev
 )
@@ -19,7 +20,7 @@ else
     packages+=(
         libgtest-dev libbenchmark-dev
         desktop-file-utils appstream dpkg-dev file lintian
-        python3
+        python3 python3-yaml pamtester
         bash-completion zsh fish
         poppler-utils zbar-tools
     )

@@ -55,7 +55,7 @@ for prefix in /usr/local /usr; do
     if [ $prefix = /usr/local ]; then # the whole table once
         cases+=(
             "bash zsh fish|keswold-cli --|$options"
-            "bash zsh fish|keswold-cli -n 3 --format |chpasswd csv json plain"
+            "bash zsh fish|keswold-cli -n 3 --format |chpasswd cloud-init csv json plain"
             "bash zsh fish|keswold-cli --format json --eol=|crlf lf"
             "bash zsh fish|keswold-cli -o $base/files/al|alpha.txt alps"
             "bash zsh fish|keswold-cli --names $base/files/b|beta.txt"
@@ -64,7 +64,7 @@ for prefix in /usr/local /usr; do
             "bash zsh fish|keswold-cli -n 2 --typeable gb,u|$u_layouts"
             "bash zsh fish|keswold-cli --typeable xx|"
             "bash|keswold-cli --typeable=us,de\\(nod|de(nodeadkeys)"
-            "bash|keswold-cli --form c|chpasswd csv"
+            "bash|keswold-cli --form c|chpasswd cloud-init csv"
             "bash|keswold-cli --output=$base/files/alp|alpha.txt alps"
         )
     fi

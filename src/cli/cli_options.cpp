@@ -187,8 +187,9 @@ constexpr OptionRow kOptions[] = {
     {.name = "format",
      .kind = ValueKind::Choice,
      .valueName = "FORMAT",
-     .choices = "plain csv json chpasswd", // in the order of Format
-     .help = "plain (default), csv, json or chpasswd",
+     .choices = "plain csv json chpasswd cloud-init", // in the order of Format
+     .help = "plain (default), csv, json, chpasswd or cloud-init (user-data with --names "
+             "and --hash)",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
@@ -228,6 +229,45 @@ constexpr OptionRow kOptions[] = {
      .help = "a line printed on every slip, {name} replaced by the slip's name, such as "
              "'Change it at first login: ssh {name}@host'",
      .apply = [](OptionSetting& s) { s.options.slipNote = std::string(s.value); }},
+    {.name = "hash",
+     .kind = ValueKind::Choice,
+     .valueName = "METHOD",
+     .choices = "default yescrypt sha512crypt sha256crypt bcrypt",
+     .help = "write crypt(3) hashes instead of the passwords: default (what the system "
+             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both",
+     .apply =
+         [](OptionSetting& s) {
+             if (s.choice())
+                 s.options.hash = std::string(s.value);
+         }},
+    {.name = "hash-cost",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "the hash method's cost: yescrypt 1 to 11, the sha-crypts' rounds 1000 to "
+             "999999999, bcrypt 4 to 31 (default: the system library's)",
+     .apply =
+         [](OptionSetting& s) {
+             int cost = 0;
+             if (s.wholeNumber(1, 999999999, cost))
+                 s.options.hashCost = static_cast<unsigned long>(cost);
+         }},
+    {.name = "people",
+     .kind = ValueKind::File,
+     .valueName = "FILE",
+     .help = "with --hash, also write the passwords to FILE as name,password CSV, for the "
+             "people who will type them; both files are replaced or neither; - is standard "
+             "output",
+     .apply =
+         [](OptionSetting& s) {
+             if (s.fileName(s.options.peoplePath) && s.options.peoplePath == "-")
+                 s.options.peoplePath = "/dev/stdout";
+         }},
+    {.name = "jobs",
+     .letter = 'j',
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "hash on N cores, 1 to 1024 (default every online core)",
+     .apply = [](OptionSetting& s) { s.wholeNumber(1, 1024, s.options.jobs); }},
     {.name = "eol",
      .kind = ValueKind::Choice,
      .valueName = "EOL",
@@ -327,6 +367,39 @@ void noteLeftOut(CliOptions& options, const char* name, const AllowedCodes& befo
     }
     if (any)
         options.leftOut.push_back(std::move(left));
+}
+
+// The options of hashing, as a whole: cloud-init wants names and hashes, and
+// a run that writes hashes only must keep the passwords somewhere.
+void checkHashing(OptionSetting& s) {
+    const CliOptions& options = s.options;
+    const bool hashOnly = options.format == Format::Plain || options.format == Format::Chpasswd ||
+                          options.format == Format::CloudInit;
+    s.shown = "--format cloud-init";
+    if (options.format == Format::CloudInit && options.namesPath.empty())
+        s.fail("needs --names: each user is named", false);
+    else if (options.format == Format::CloudInit && !options.hash)
+        s.fail("needs --hash: user-data holds hashes, never passwords", false);
+    else if (options.format == Format::CloudInit && s.eolCrlf.value_or(false))
+        s.fail("cannot go with --eol crlf", false);
+    s.shown = "--hash-cost";
+    if (options.hashCost != 0 && !options.hash)
+        s.fail("needs --hash", false);
+    s.shown = "--hash";
+    if (options.hash && options.useAll)
+        s.fail("cannot go with --all: crypt(3) reads a password only up to a NUL", false);
+    else if (options.hash && hashOnly && options.peoplePath.empty() && options.slipsPath.empty())
+        s.fail("writes the hashes only, and the passwords would be lost: keep them with "
+               "--people FILE (--people /dev/null if nobody needs them) or --slips FILE, or "
+               "use --format csv or json",
+               false);
+    s.shown = "--people";
+    if (!options.peoplePath.empty() && !options.hash)
+        s.fail("goes with --hash: without it the output holds the passwords", false);
+    else if (!options.peoplePath.empty() &&
+             options.peoplePath ==
+                 (options.outputPath.empty() ? "/dev/stdout" : options.outputPath))
+        s.fail("names the output file: the two would overwrite each other", false);
 }
 
 } // namespace
@@ -475,6 +548,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         s.shown = "--slip-note";
         s.fail("names the slip's {name}, which needs --names", false);
     }
+    if (s.error.empty())
+        checkHashing(s);
     // A text file here ends its lines with LF, wherever it goes; CR LF only
     // when asked, for the window's file or another system's tools.
     options.crlf = s.eolCrlf.value_or(false);

@@ -12,7 +12,7 @@
 
 namespace keswold::cli {
 
-enum class Format { Plain, Csv, Json, Chpasswd };
+enum class Format { Plain, Csv, Json, Chpasswd, CloudInit };
 
 // Everything the options ask for. A new option is a field here and a row in
 // the table of cli_options.cpp.
@@ -44,6 +44,13 @@ struct CliOptions {
     bool crlf = false;     // --eol crlf
     bool utf8 = false;
     bool entropy = false;
+    // crypt(3) hashes: the method's name as given ("default" included), its
+    // cost (0: the library's default), the people's file, and the jobs (0:
+    // every online core).
+    std::optional<std::string> hash;
+    unsigned long hashCost = 0;
+    std::string peoplePath; // empty: none
+    int jobs = 0;
     bool help = false;
     bool version = false;
 };

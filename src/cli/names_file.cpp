@@ -156,7 +156,7 @@ NamesRead readNames(const std::string& path, Format format) {
         if (name.size() > kLongestName)
             return refused(kUsageError, where + ": a name longer than " +
                                             std::to_string(kLongestName) + " bytes");
-        if (format == Format::Chpasswd) {
+        if (format == Format::Chpasswd || format == Format::CloudInit) {
             if (const std::string fault = chpasswdFault(name); !fault.empty())
                 return refused(kUsageError, where + ": " + fault);
             if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)
@@ -168,8 +168,10 @@ NamesRead readNames(const std::string& path, Format format) {
         if (const int code = controlCode(name); code >= 0)
             return refused(kUsageError, where + ": a control code (" + hexByte(code) +
                                             ") in the name, which no account name holds");
-        if (format == Format::Json && !isUtf8(name))
-            return refused(kUsageError, where + ": not UTF-8 text, which json needs");
+        if ((format == Format::Json || format == Format::CloudInit) && !isUtf8(name))
+            return refused(kUsageError, where + ": not UTF-8 text, which " +
+                                            (format == Format::Json ? "json" : "cloud-init") +
+                                            " needs");
         if (read.names.size() == kMostNames)
             return refused(kUsageError,
                            path + ": more than " + std::to_string(kMostNames) + " names");

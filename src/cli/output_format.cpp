@@ -67,6 +67,26 @@ class Writer {
 
     void raw(std::string_view text) { out_.append(text); }
 
+    // A YAML double-quoted scalar of UTF-8 text: quotes, backslashes and
+    // control codes escaped, so that no text can end the string.
+    void yamlString(std::string_view text) {
+        out_.append('"');
+        for (const char c : text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out_.append('\\');
+                out_.append(c);
+            } else if (code < 0x20 || code == 0x7F) {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                const char escape[] = {'\\', 'x', kHex[code >> 4], kHex[code & 15]};
+                out_.append(std::string_view(escape, sizeof escape));
+            } else {
+                out_.append(c);
+            }
+        }
+        out_.append('"');
+    }
+
   private:
     void byte(unsigned char code) {
         char utf8[3];
@@ -86,18 +106,43 @@ void writePlain(const std::vector<std::string>& passwords, const OutputStyle& st
     }
 }
 
+// cloud-init's users: each named user with the hash of its password, able
+// to log in with it.
+void writeCloudInit(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
+                    const OutputStyle& style, BufferedOutput& out) {
+    Writer writer(style, out);
+    writer.raw("#cloud-config");
+    writer.lineEnd();
+    writer.raw("users:");
+    writer.lineEnd();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        writer.raw("  - name: ");
+        writer.yamlString(names[i]);
+        writer.lineEnd();
+        writer.raw("    hashed_passwd: ");
+        writer.yamlString(hashes[i]);
+        writer.lineEnd();
+        writer.raw("    lock_passwd: false");
+        writer.lineEnd();
+    }
+}
+
 } // namespace
 
 void formatBatch(const std::vector<std::string>& passwords, const std::vector<std::string>& names,
-                 const OutputStyle& style, BufferedOutput& out) {
+                 const OutputStyle& style, BufferedOutput& out,
+                 const std::vector<std::string>& hashes) {
     const bool named = !names.empty();
+    const bool hashed = !hashes.empty();
     switch (style.format) {
     case Format::Plain:
-        writePlain(passwords, style, out);
+        writePlain(hashed ? hashes : passwords,
+                   OutputStyle{.crlf = style.crlf, .utf8 = style.utf8 && !hashed}, out);
         return;
     case Format::Csv: {
         Writer writer(style, out);
         writer.raw(named ? "name,password" : "password");
+        writer.raw(hashed ? ",hash" : "");
         writer.lineEnd();
         for (std::size_t i = 0; i < passwords.size(); ++i) {
             if (named) {
@@ -105,6 +150,10 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
                 writer.raw(",");
             }
             writer.csvField(passwords[i], true);
+            if (hashed) {
+                writer.raw(",");
+                writer.csvField(hashes[i], false);
+            }
             writer.lineEnd();
         }
         return;
@@ -117,11 +166,19 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
         writer.lineEnd();
         for (std::size_t i = 0; i < passwords.size(); ++i) {
             writer.raw("  ");
-            if (named) {
-                writer.raw("{\"name\": ");
-                writer.jsonString(names[i], false);
-                writer.raw(", \"password\": ");
+            if (named || hashed) {
+                writer.raw("{");
+                if (named) {
+                    writer.raw("\"name\": ");
+                    writer.jsonString(names[i], false);
+                    writer.raw(", ");
+                }
+                writer.raw("\"password\": ");
                 writer.jsonString(passwords[i], true);
+                if (hashed) {
+                    writer.raw(", \"hash\": ");
+                    writer.jsonString(hashes[i], false);
+                }
                 writer.raw("}");
             } else {
                 writer.jsonString(passwords[i], true);
@@ -139,11 +196,14 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
         for (std::size_t i = 0; i < passwords.size(); ++i) {
             writer.raw(names[i]);
             writer.raw(":");
-            writer.password(passwords[i]);
+            hashed ? writer.raw(hashes[i]) : writer.password(passwords[i]);
             writer.lineEnd();
         }
         return;
     }
+    case Format::CloudInit:
+        writeCloudInit(names, hashes, style, out);
+        return;
     }
 }
 

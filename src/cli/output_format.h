@@ -1,4 +1,5 @@
-// How keswold-cli writes a batch: plain lines, CSV, JSON or chpasswd lines.
+// How keswold-cli writes a batch: plain lines, CSV, JSON, chpasswd lines or
+// cloud-init user-data, with or without crypt(3) hashes.
 #pragma once
 
 #include "cli/buffered_output.h"
@@ -17,7 +18,10 @@ struct OutputStyle {
 
 // The whole output for the passwords, paired in order with `names` when there
 // are names (as many as passwords). Plain lines hold the passwords only.
+// With `hashes` (as many as passwords), plain, chpasswd and cloud-init hold
+// the hashes instead of the passwords, and csv and json both.
 void formatBatch(const std::vector<std::string>& passwords, const std::vector<std::string>& names,
-                 const OutputStyle& style, BufferedOutput& out);
+                 const OutputStyle& style, BufferedOutput& out,
+                 const std::vector<std::string>& hashes = {});
 
 } // namespace keswold::cli

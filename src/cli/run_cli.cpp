@@ -4,9 +4,11 @@
 #include "cli/cli_options.h"
 #include "cli/exit_status.h"
 #include "cli/filter_warning.h"
+#include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
 #include "cli/layout_names.h"
 #include "cli/names_file.h"
+#include "cli/output_files.h"
 #include "cli/output_format.h"
 #include "cli/policy_length.h"
 #include "cli/slips_output.h"
@@ -103,6 +105,78 @@ bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
            info.st_dev == names.device && info.st_ino == names.inode;
 }
 
+// Whether -o and --people lead to the same file, under whatever names: the
+// one written last would be all that is left.
+bool sameFile(const std::string& output, const std::string& people) {
+    struct stat one {};
+    struct stat two {};
+    return !output.empty() && !people.empty() && stat(output.c_str(), &one) == 0 &&
+           stat(people.c_str(), &two) == 0 && S_ISREG(one.st_mode) && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
+}
+
+// Writes the output and, when asked, the people's passwords and the slips:
+// every one of them replaced, or none. The status, or kDone.
+int writeOutputs(const CliOptions& options, const std::vector<std::string>& passwords,
+                 const std::vector<std::string>& names, const std::vector<std::string>& hashes) {
+    const OutputStyle style{.format = options.format, .crlf = options.crlf, .utf8 = options.utf8};
+    const auto write = [&](const BufferedOutput::Destination& destination) {
+        BufferedOutput out(destination);
+        formatBatch(passwords, names, style, out, hashes);
+        return out.finish();
+    };
+    // A terminal is known by what the output opens, under whatever name.
+    const auto refusedBy = [&](bool terminal, const OutputStyle& shown) {
+        return terminal && holdsTerminalControls(passwords, shown);
+    };
+    if (options.peoplePath.empty() && options.slipsPath.empty()) {
+        if (options.outputPath.empty()) {
+            if (refusedBy(isatty(STDOUT_FILENO), style))
+                return fail(kUsageError, kTerminalRefusal);
+            const std::string failure = write([](std::string_view bytes) {
+                const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+                return error == 0 ? std::string() : std::string(std::strerror(error));
+            });
+            return failure.empty() ? kDone : fail(kFileError, "standard output: " + failure);
+        }
+        ReplacingFile file(options.outputPath);
+        if (!file.open())
+            return fail(kFileError, options.outputPath + ": " + file.error());
+        if (refusedBy(file.isTerminal(), style))
+            return fail(kUsageError, kTerminalRefusal);
+        const std::string failure = writeFile(file, write);
+        return failure.empty() ? kDone : fail(kFileError, options.outputPath + ": " + failure);
+    }
+
+    const auto refuse = [&](const OutputStyle& shown) {
+        return [&refusedBy, shown](const ReplacingFile& file) {
+            return refusedBy(file.isTerminal(), shown) ? std::string(kTerminalRefusal)
+                                                       : std::string();
+        };
+    };
+    std::vector<OutputFile> files{{options.outputPath, write, refuse(style)}};
+    if (!options.peoplePath.empty()) {
+        const OutputStyle people{.format = Format::Csv, .crlf = options.crlf, .utf8 = options.utf8};
+        files.push_back({options.peoplePath,
+                         [&, people](const BufferedOutput::Destination& destination) {
+                             BufferedOutput out(destination);
+                             formatBatch(passwords, names, people, out);
+                             return out.finish();
+                         },
+                         refuse(people)});
+    }
+    SlipsOutcome slips;
+    if (!options.slipsPath.empty())
+        files.push_back({options.slipsPath, [&](const BufferedOutput::Destination& into) {
+                             slips = writeSlips(into, options, passwords, names);
+                             return slips.error;
+                         }});
+    const WrittenTogether written = writeTogether(files);
+    if (slips.status != kDone) // told in its own words
+        return fail(slips.status, slips.error);
+    return written.status == kDone ? kDone : fail(written.status, written.error);
+}
+
 int run(CliOptions options) {
     if (const int status = leaveOutUntypeable(options); status != kDone)
         return status;
@@ -111,19 +185,26 @@ int run(CliOptions options) {
     const ResolvedLength length = resolveLength(options, space);
     if (!length.error.empty())
         return fail(kUsageError, length.error);
+    HashPlan hashing;
+    if (const int status = planHashing(options, length.length, hashing); status != kDone)
+        return status;
 
     NamesRead names;
     if (!options.namesPath.empty()) {
         names = readNames(options.namesPath, options.format);
         if (names.status != kDone)
             return fail(names.status, names.error);
-        if (isNamesFile(options.outputPath, names))
-            return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
-                                         options.namesPath + ": it would be replaced");
+        for (const std::string* written : {&options.outputPath, &options.peoplePath})
+            if (isNamesFile(*written, names))
+                return fail(kUsageError, "the output " + *written + " is the names file " +
+                                             options.namesPath + ": it would be replaced");
     }
     if (const std::string fault = slipsInputFault(options, names.names, options.namesPath);
         !fault.empty())
         return fail(kUsageError, fault);
+    if (sameFile(options.outputPath, options.peoplePath))
+        return fail(kUsageError, "--people " + options.peoplePath + " is the output " +
+                                     options.outputPath + ": the two would overwrite each other");
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());
@@ -142,48 +223,15 @@ int run(CliOptions options) {
         return fail(kUsageError, "the options give no batch");
 
     const WipeOnExit wipe(batch->passwords);
-    const OutputStyle style{.format = options.format, .crlf = options.crlf, .utf8 = options.utf8};
-    const auto write = [&](const BufferedOutput::Destination& destination) {
-        BufferedOutput out(destination);
-        formatBatch(batch->passwords, names.names, style, out);
-        return out.finish();
-    };
-    // A terminal is known by what the output opens, under whatever name.
-    const auto refusedBy = [&](bool terminal) {
-        return terminal && holdsTerminalControls(batch->passwords, style);
-    };
+    std::vector<std::string> hashes;
+    if (hashing.library)
+        if (const int status = hashPasswords(hashing, batch->passwords, hashes); status != kDone)
+            return status;
     if (const std::string fault = unshowablePassword(options, batch->passwords); !fault.empty())
         return fail(kUsageError, fault);
-    // The slips are put in place once the output is written, so a failure
-    // before then leaves the old slips.
-    std::optional<ReplacingFile> slips;
-    if (!options.slipsPath.empty()) {
-        if (!slips.emplace(options.slipsPath).open())
-            return fail(kFileError, options.slipsPath + ": " + slips->error());
-        const SlipsOutcome made = writeSlipsInto(*slips, options, batch->passwords, names.names);
-        if (made.status != kDone)
-            return fail(made.status, made.error);
-    }
-    if (options.outputPath.empty()) {
-        if (refusedBy(isatty(STDOUT_FILENO)))
-            return fail(kUsageError, kTerminalRefusal);
-        const std::string failure = write([](std::string_view bytes) {
-            const int error = writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
-            return error == 0 ? std::string() : std::string(std::strerror(error));
-        });
-        if (!failure.empty())
-            return fail(kFileError, "standard output: " + failure);
-    } else {
-        ReplacingFile file(options.outputPath);
-        if (!file.open())
-            return fail(kFileError, options.outputPath + ": " + file.error());
-        if (refusedBy(file.isTerminal()))
-            return fail(kUsageError, kTerminalRefusal);
-        if (const std::string failure = writeFile(file, write); !failure.empty())
-            return fail(kFileError, options.outputPath + ": " + failure);
-    }
-    if (slips && !slips->commit())
-        return fail(kFileError, options.slipsPath + ": " + slips->error());
+    if (const int status = writeOutputs(options, batch->passwords, names.names, hashes);
+        status != kDone)
+        return status;
 
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",

@@ -59,12 +59,10 @@ std::string unshowablePassword(const CliOptions& options,
     return {};
 }
 
-SlipsOutcome writeSlipsInto(ReplacingFile& file, const CliOptions& options,
-                            const std::vector<std::string>& passwords,
-                            const std::vector<std::string>& names) {
-    BufferedOutput out([&](std::string_view bytes) {
-        return file.write(bytes.data(), bytes.size()) ? std::string() : file.error();
-    });
+SlipsOutcome writeSlips(const BufferedOutput::Destination& into, const CliOptions& options,
+                        const std::vector<std::string>& passwords,
+                        const std::vector<std::string>& names) {
+    BufferedOutput out(into);
     const slips::SlipsBatch batch{
         .passwords = passwords,
         .names = names,

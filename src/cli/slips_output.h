@@ -3,8 +3,8 @@
 // output is written too.
 #pragma once
 
+#include "cli/buffered_output.h"
 #include "cli/cli_options.h"
-#include "files/replacing_file.h"
 
 #include <string>
 #include <vector>
@@ -21,15 +21,14 @@ std::string slipsInputFault(const CliOptions& options, const std::vector<std::st
 std::string unshowablePassword(const CliOptions& options,
                                const std::vector<std::string>& passwords);
 
-// Writes the slips into `file`, open and not yet committed (alone, or one of
-// a set replaced together); an exit status (kDone when written) and the
-// message for any other.
+// Writes the slips through `into` (one of the files replaced together); an
+// exit status (kDone when written) and the whole message for any other.
 struct SlipsOutcome {
     int status = 0;
     std::string error;
 };
-SlipsOutcome writeSlipsInto(ReplacingFile& file, const CliOptions& options,
-                            const std::vector<std::string>& passwords,
-                            const std::vector<std::string>& names);
+SlipsOutcome writeSlips(const BufferedOutput::Destination& into, const CliOptions& options,
+                        const std::vector<std::string>& passwords,
+                        const std::vector<std::string>& names);
 
 } // namespace keswold::cli

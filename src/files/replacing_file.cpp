@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <stdio.h> // renameat2
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -314,6 +315,101 @@ bool ReplacingFile::commit() {
     discard();
     // The rename itself lasts only once the folder is on disk. A file system
     // that cannot sync a folder says so with EINVAL; there is nothing more to do.
+    if (fsync(folder_) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    return true;
+}
+
+bool ReplacingFile::stage() {
+    if (fd_ < 0)
+        return false;
+    if (inPlace_) {
+        const int closed = close(fd_);
+        fd_ = -1;
+        return closed == 0 || errno == EINTR || fail(errno);
+    }
+    if (!kept_.apply(fd_))
+        return fail(kept_.error());
+    if (fsync(fd_) != 0)
+        return fail(errno);
+    if (temporary_.empty() && !giveName())
+        return false;
+    const int closed = close(fd_);
+    fd_ = -1;
+    return closed == 0 || errno == EINTR || fail(errno);
+}
+
+bool ReplacingFile::place() {
+    if (inPlace_)
+        return true;
+    if (temporary_.empty())
+        return false;
+    // The two names trade files in one step, so the old one is still there
+    // to be put back.
+    if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+        holdsOld_ = true;
+        return true;
+    }
+    if (errno == ENOENT) { // there was no old file
+        // Where the file system takes no flags (NFS), a plain rename.
+        if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) != 0 &&
+            (errno != EINVAL || renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0))
+            return fail(errno);
+        temporary_.clear();
+        return true;
+    }
+    if (errno != EINVAL)
+        return fail(errno);
+    // A file system that cannot trade names (NFS): the old file keeps a
+    // second name while the new one takes its place.
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string kept = temporaryName();
+        if (linkat(folder_, name_.c_str(), folder_, kept.c_str(), 0) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(errno);
+        }
+        if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+            const int error = errno;
+            unlinkat(folder_, kept.c_str(), 0);
+            return fail(error);
+        }
+        if (armed_)
+            disarmRemoveOnInterrupt();
+        temporary_ = kept;
+        armed_ = armRemoveOnInterrupt(folder_, temporary_);
+        holdsOld_ = true;
+        return true;
+    }
+    return fail(EEXIST);
+}
+
+bool ReplacingFile::takeBack() {
+    if (inPlace_)
+        return false;
+    bool back = true;
+    if (holdsOld_ && renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+        // The old file is kept whole under the staged name, and told.
+        error_ =
+            std::string(std::strerror(errno)) + " (the old file is kept as " + temporary_ + ")";
+        back = false;
+    } else if (!holdsOld_ && unlinkat(folder_, name_.c_str(), 0) != 0) {
+        error_ = std::strerror(errno);
+        back = false;
+    }
+    if (holdsOld_)
+        temporary_.clear();
+    holdsOld_ = false;
+    discard();
+    fsync(folder_);
+    return back;
+}
+
+bool ReplacingFile::finish() {
+    if (inPlace_)
+        return true;
+    holdsOld_ = false;
+    discard(); // removes the old file under its staged name
     if (fsync(folder_) != 0 && errno != EINVAL && errno != EROFS)
         return fail(errno);
     return true;

@@ -50,6 +50,23 @@ class ReplacingFile {
     // Once open: whether what is written goes to a terminal.
     bool isTerminal() const;
 
+    // commit() in steps that can be taken back, for files replaced together
+    // (ReplacingSet). Written in place (a device, a pipe, a held descriptor):
+    // what was written is out already and cannot be taken back.
+    bool inPlace() const { return inPlace_; }
+    // What commit() does before the rename: the attributes handed on, the
+    // bytes durable and a name beside the target.
+    bool stage();
+    // Puts the staged file in the target's place and keeps the old one under
+    // the staged name until finish() or takeBack(). The caller holds off the
+    // signals that would remove that name (see remove_on_interrupt.h).
+    bool place();
+    // After place(): the old file back in its place, or the new one removed
+    // where there was none.
+    bool takeBack();
+    // After place(): the old file gone for good and the folder durable.
+    bool finish();
+
   private:
     bool fail(int error);
     bool fail(std::string reason);
@@ -77,6 +94,8 @@ class ReplacingFile {
     // make durable or rename.
     bool inPlace_ = false;
     bool sizeSignalHeld_ = false; // SIGXFSZ ignored while this file is written
+    // place() moved the old file to `temporary_`.
+    bool holdsOld_ = false;
 };
 
 } // namespace keswold

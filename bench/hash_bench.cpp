@@ -1,0 +1,129 @@
+// keswold-cli's hashing: the batch's yescrypt hashes (libxcrypt's default
+// cost) on 1 and 2 jobs, beside crypt_rn called alone in a loop for as many
+// hashes, with the ratios at the end; and the peak memory of a batch by its
+// size and its jobs, each measured in a process of its own.
+#include "hash/crypt_library.h"
+#include "hash/hash_batch.h"
+
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <crypt.h>
+
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace keswold::hash;
+
+namespace {
+
+constexpr int kHashes = 16;
+
+std::vector<std::string> passwords(int count) {
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i)
+        made.push_back("Password" + std::to_string(i) + "xZpkUPWoBM");
+    return made;
+}
+
+HashRequest yescrypt(int jobs) {
+    return {.method = *methodNamed("yescrypt"), .cost = 0, .jobs = jobs};
+}
+
+// The batch's way: salts, the pool, the results in order.
+void hashBatchOnJobs(benchmark::State& state, int jobs) {
+    const CryptLibrary library;
+    const auto batch = passwords(kHashes);
+    for (auto _ : state) {
+        const HashedBatch made = hashBatch(library, batch, yescrypt(jobs));
+        if (!made.error.empty())
+            state.SkipWithError(made.error.c_str());
+        benchmark::DoNotOptimize(made.hashes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
+// What a script calling the library once a password would do.
+void cryptRnLoop(benchmark::State& state) {
+    const auto batch = passwords(kHashes);
+    crypt_data data{};
+    for (auto _ : state) {
+        for (const std::string& password : batch) {
+            char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+            crypt_gensalt_rn("$y$", 0, nullptr, 0, setting, sizeof setting);
+            benchmark::DoNotOptimize(crypt_rn(password.c_str(), setting, &data, sizeof data));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
+// The peak resident memory of a process that hashes `count` passwords on
+// `jobs` jobs, in MB: it grows with the jobs, not with the batch.
+void peakMemory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int jobs = static_cast<int>(state.range(1));
+    double megabytes = 0;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0)
+            state.SkipWithError("no pipe");
+        const pid_t child = fork();
+        if (child == 0) {
+            const CryptLibrary library;
+            const HashedBatch made = hashBatch(library, passwords(count), yescrypt(jobs));
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            const long peak = made.error.empty() ? usage.ru_maxrss : -1;
+            (void)!write(out[1], &peak, sizeof peak);
+            _exit(0);
+        }
+        close(out[1]);
+        long peak = -1;
+        if (read(out[0], &peak, sizeof peak) != sizeof peak || peak < 0)
+            state.SkipWithError("the child did not hash");
+        close(out[0]);
+        waitpid(child, nullptr, 0);
+        megabytes = static_cast<double>(peak) / 1024.0;
+    }
+    state.counters["peak_MB"] = megabytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    keswold::bench::RatioReporter reporter;
+    benchmark::RegisterBenchmark("HashBatch/jobs:1", hashBatchOnJobs, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("HashBatch/jobs:2", hashBatchOnJobs, 2)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("CryptRnLoop", cryptRnLoop)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("PeakMemory", peakMemory)
+        ->Args({16, 1})
+        ->Args({64, 1})
+        ->Args({16, 2})
+        ->Args({64, 2})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // Real time above 1.8: two jobs make that many times the hashes of one
+    // (on a machine with two cores to spare).
+    reporter.addRatio("HashBatch/jobs:1", "HashBatch/jobs:2");
+    // Within 1.05: the batch's way costs no more per hash than the loop (the
+    // CPU time of the whole process, which other load disturbs less).
+    reporter.addRatio("HashBatch/jobs:1", "CryptRnLoop");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "cli/output_files.h"
+
+#include "cli/exit_status.h"
+#include "files/replacing_set.h"
+
+namespace keswold::cli {
+namespace {
+
+std::string writeOne(ReplacingFile& file, const OutputFile& output) {
+    return output.write([&](std::string_view bytes) {
+        return file.write(bytes.data(), bytes.size()) ? std::string() : file.error();
+    });
+}
+
+} // namespace
+
+WrittenTogether writeTogether(const std::vector<OutputFile>& files) {
+    ReplacingSet set;
+    std::vector<std::string> shown;
+    for (const OutputFile& output : files) {
+        set.add(output.path.empty() ? "/dev/stdout" : output.path);
+        shown.push_back(output.path.empty() ? "standard output" : output.path);
+    }
+    if (!set.open())
+        return {kFileError, set.error()};
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i].refuse)
+            if (std::string refusal = files[i].refuse(set.file(i)); !refusal.empty())
+                return {kUsageError, std::move(refusal)};
+    // What goes to a pipe or a terminal is out for good, so it goes last,
+    // once every file is durable beside its target.
+    bool staged = false;
+    for (const std::size_t i : set.writingOrder()) {
+        if (set.file(i).inPlace() && !staged) {
+            if (!set.stage())
+                return {kFileError, set.error()};
+            staged = true;
+        }
+        if (const std::string failure = writeOne(set.file(i), files[i]); !failure.empty())
+            return {kFileError, shown[i] + ": " + failure};
+    }
+    if (!set.commit())
+        return {kFileError, set.error()};
+    return {};
+}
+
+} // namespace keswold::cli

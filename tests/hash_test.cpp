@@ -1,0 +1,143 @@
+// The batch's crypt(3) hashes, checked against libxcrypt itself: each one
+// verifies with its own password only, carries the method and cost asked
+// for, and has a salt of its own, whatever the number of jobs.
+#include "hash/crypt_library.h"
+#include "hash/hash_batch.h"
+#include "hash/job_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <crypt.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace keswold::hash;
+
+namespace {
+
+// What libxcrypt (linked here, not opened by the code under test) makes of
+// `password` under the setting `hash` holds: the hash again when it is right.
+bool verifies(const std::string& password, const std::string& hash) {
+    crypt_data data{};
+    const char* again = crypt_rn(password.c_str(), hash.c_str(), &data, sizeof data);
+    return again && hash == again;
+}
+
+// The hash's setting without its salt: everything up to the last '$' of the
+// setting libxcrypt makes for the same prefix and cost.
+std::string paramsOf(const char* prefix, unsigned long cost) {
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    const unsigned char bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const char* made = crypt_gensalt_rn(prefix, cost, reinterpret_cast<const char*>(bytes),
+                                        sizeof bytes, setting, sizeof setting);
+    const std::string text = made ? made : "<no setting>";
+    return text.substr(0, text.rfind('$') + 1);
+}
+
+const std::vector<std::string> kPasswords = {"xZpkUPWoBM", "aHZJHXvZxp", "vHMgusznVb",
+                                             "a b\"c\\d",  "\xE9t\xE9",  "q"};
+
+} // namespace
+
+TEST(HashBatch, EachHashVerifiesWithItsPasswordOnlyUnderTheMethodAndCostAsked) {
+    const CryptLibrary library;
+    ASSERT_TRUE(library.loaded()) << library.error();
+    struct Case {
+        const char* method;
+        unsigned long cost;
+        const char* params; // a literal where the format is plain to read
+    };
+    const Case cases[] = {
+        {.method = "yescrypt", .cost = 1, .params = nullptr},
+        {.method = "yescrypt", .cost = 0, .params = nullptr},
+        {.method = "sha512crypt", .cost = 2000, .params = "$6$rounds=2000$"},
+        {.method = "sha256crypt", .cost = 1000, .params = "$5$rounds=1000$"},
+        {.method = "bcrypt", .cost = 4, .params = "$2b$04$"},
+        {.method = "bcrypt", .cost = 0, .params = nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " cost " + std::to_string(c.cost));
+        const auto method = methodNamed(c.method);
+        ASSERT_TRUE(method);
+        const HashedBatch batch =
+            hashBatch(library, kPasswords, {.method = *method, .cost = c.cost, .jobs = 2});
+        ASSERT_EQ(batch.error, "");
+        ASSERT_EQ(batch.hashes.size(), kPasswords.size());
+        const std::string params = c.params ? c.params : paramsOf(method->prefix, c.cost);
+        for (std::size_t i = 0; i < kPasswords.size(); ++i) {
+            EXPECT_TRUE(batch.hashes[i].starts_with(params)) << batch.hashes[i];
+            EXPECT_TRUE(verifies(kPasswords[i], batch.hashes[i])) << i;
+            EXPECT_FALSE(verifies(kPasswords[i] + "x", batch.hashes[i])) << i;
+            EXPECT_FALSE(verifies(kPasswords[(i + 1) % kPasswords.size()], batch.hashes[i])) << i;
+        }
+    }
+}
+
+TEST(HashBatch, DefaultIsWhatTheLibraryPrefers) {
+    const CryptLibrary library;
+    std::string error;
+    const auto method = resolveMethod(library, "default", error);
+    ASSERT_TRUE(method) << error;
+    EXPECT_STREQ(method->prefix, crypt_preferred_method());
+}
+
+TEST(HashBatch, NoTwoSaltsAlikeAndTheOrderIsKeptWhateverTheJobs) {
+    const CryptLibrary library;
+    const auto method = methodNamed("sha256crypt");
+    ASSERT_TRUE(method);
+    // The same password throughout: only the salts tell the hashes apart.
+    const std::vector<std::string> same(300, "one password");
+    std::vector<std::string> ordered;
+    for (int i = 0; i < 300; ++i)
+        ordered.push_back("password " + std::to_string(i));
+    for (const int jobs : {1, 2, 7}) {
+        SCOPED_TRACE(jobs);
+        const HashedBatch batch = hashBatch(library, same, {*method, 1000, jobs});
+        ASSERT_EQ(batch.error, "");
+        EXPECT_EQ(std::set<std::string>(batch.hashes.begin(), batch.hashes.end()).size(), 300u);
+        const HashedBatch inOrder = hashBatch(library, ordered, {*method, 1000, jobs});
+        ASSERT_EQ(inOrder.hashes.size(), 300u);
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            ASSERT_TRUE(verifies(ordered[i], inOrder.hashes[i])) << i;
+    }
+}
+
+TEST(HashBatch, ACostOutsideTheLibrarysRangeIsToldNotHashed) {
+    const CryptLibrary library;
+    const HashedBatch batch =
+        hashBatch(library, kPasswords, {.method = *methodNamed("bcrypt"), .cost = 99, .jobs = 2});
+    EXPECT_TRUE(batch.hashes.empty());
+    EXPECT_TRUE(batch.error.starts_with("cannot make a bcrypt salt with cost 99")) << batch.error;
+}
+
+TEST(JobPool, EveryPieceOnceOnTheJobsAskedAndAFailureStopsTheHandingOut) {
+    for (const int jobs : {1, 3, 64}) {
+        SCOPED_TRACE(jobs);
+        std::vector<std::atomic<int>> times(1000);
+        std::vector<std::atomic<int>> byJob(static_cast<std::size_t>(jobs));
+        std::size_t lastDone = 0;
+        EXPECT_TRUE(runPieces(
+            times.size(), jobs,
+            [&](std::size_t piece, int job) {
+                ++times[piece];
+                ++byJob[static_cast<std::size_t>(job)];
+                return true;
+            },
+            [&](std::size_t done) { lastDone = done; }));
+        for (const auto& t : times)
+            ASSERT_EQ(t, 1);
+        EXPECT_EQ(lastDone, times.size());
+    }
+    std::atomic<int> started{0};
+    EXPECT_FALSE(runPieces(
+        100000, 2,
+        [&](std::size_t piece, int) {
+            ++started;
+            return piece != 10;
+        },
+        [](std::size_t) {}));
+    EXPECT_LT(started, 1000);
+}
