@@ -34,6 +34,12 @@ struct CliOptions {
     bool crlf = false;     // resolved from --eol and where the output goes
     bool utf8 = false;
     bool entropy = false;
+    // Passphrases: words from a list rather than characters.
+    bool passphrase = false;
+    std::optional<int> words;    // words in each; by default 6, or as --bits asks
+    std::string wordlistPath;    // empty: the shipped list; "-": standard input
+    std::string separator = "-"; // Windows-1252 codes
+    bool capitalize = false;
     bool help = false;
     bool version = false;
 };
@@ -90,6 +96,10 @@ class OptionSetting {
     // option that chooses a class replaces that default.
     void chooseClass(bool& flag);
     std::optional<bool> eolCrlf; // --eol as given
+    // The first option given that shapes characters (a class, a rule,
+    // --length), which a passphrase cannot take.
+    std::string characterOption;
+    void noteCharacterOption();
 
   private:
     bool classChosen_ = false;

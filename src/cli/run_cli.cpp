@@ -6,6 +6,7 @@
 #include "cli/heap_reserve.h"
 #include "cli/names_file.h"
 #include "cli/output_format.h"
+#include "cli/passphrase_batch.h"
 #include "cli/policy_length.h"
 #include "cli/terminal_guard.h"
 #include "cli/usage_text.h"
@@ -45,6 +46,14 @@ GenerateOptions generateOptions(const CliOptions& options, int count, int length
     };
 }
 
+void warnOfSeed(Seeding seeding) {
+    if (seeding == Seeding::Seed)
+        std::fputs("keswold-cli: warning: a seeded batch is only as secret as its seed: anyone "
+                   "who knows or guesses the seed makes the same batch, whatever the figure "
+                   "says\n",
+                   stderr);
+}
+
 // Exact under every option: log2 of the number of passwords they allow.
 void tellEntropy(const GenerateOptions& options, const PasswordSpace& space, int count,
                  int length) {
@@ -54,11 +63,7 @@ void tellEntropy(const GenerateOptions& options, const PasswordSpace& space, int
                  "keswold-cli: %d characters from %d codes: %.1f bits in each password, "
                  "%.0f bits in the batch of %d\n",
                  length, codes, bits, bits * count, count);
-    if (options.seeding == Seeding::Seed)
-        std::fputs("keswold-cli: warning: a seeded batch is only as secret as its seed: anyone "
-                   "who knows or guesses the seed makes the same batch, whatever the figure "
-                   "says\n",
-                   stderr);
+    warnOfSeed(options.seeding);
 }
 
 // Writes the file through `write`, replacing it whole or leaving it as it was;
@@ -107,11 +112,18 @@ bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
 int run(CliOptions options) {
     if (const int status = leaveOutUntypeable(options); status != kDone)
         return status;
-    // The options are checked as a whole before any file is read.
+    // The options are checked as a whole before any file is read; the word
+    // list is part of them.
     const PasswordSpace space(options.classes, options.useAll, options.policy);
-    const ResolvedLength length = resolveLength(options, space);
-    if (!length.error.empty())
+    ResolvedLength length;
+    PassphrasePlan words;
+    if (options.passphrase) {
+        words = planPassphrases(options);
+        if (words.status != kDone)
+            return fail(words.status, words.error);
+    } else if (length = resolveLength(options, space); !length.error.empty()) {
         return fail(kUsageError, length.error);
+    }
 
     NamesRead names;
     if (!options.namesPath.empty()) {
@@ -122,6 +134,9 @@ int run(CliOptions options) {
             return fail(kUsageError, "the output " + options.outputPath + " is the names file " +
                                          options.namesPath + ": it would be replaced");
     }
+    if (options.passphrase && isListFile(options.outputPath, words))
+        return fail(kUsageError, "the output " + options.outputPath + " is the word list " +
+                                     words.listPath + ": it would be replaced");
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());
@@ -132,10 +147,15 @@ int run(CliOptions options) {
     }
 
     const GenerateOptions generate = generateOptions(options, count, length.length);
-    if (!canGenerate(generate.classes, generate.useAll))
+    if (!options.passphrase && !canGenerate(generate.classes, generate.useAll))
         return fail(kUsageError, "no character class chosen");
-    reserveHeap(batchHeapBytes(count, length.length));
-    auto batch = generatePasswords(generate);
+    std::optional<GeneratedBatch> batch;
+    if (options.passphrase) {
+        batch = makePassphrases(options, words, count);
+    } else {
+        reserveHeap(batchHeapBytes(count, length.length));
+        batch = generatePasswords(generate);
+    }
     if (!batch) // cannot happen: count and length are at least 1
         return fail(kUsageError, "the options give no batch");
 
@@ -163,8 +183,13 @@ int run(CliOptions options) {
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
                      options.seed->c_str(), batch->seedText.c_str());
-    if (options.entropy)
+    if (options.passphrase) {
+        tellPassphraseBits(options, words, count);
+        if (options.entropy)
+            warnOfSeed(generate.seeding);
+    } else if (options.entropy) {
         tellEntropy(generate, space, count, length.length);
+    }
     return kDone;
 }
 
