@@ -123,16 +123,16 @@ void tellPassphraseBits(const CliOptions& options, const PassphrasePlan& plan, i
     const double bits = words::passphraseBits(plan.wordsEach, left);
     if (options.entropy)
         std::fprintf(stderr,
-                     "keswold-cli: %d words from %zu%s: %.1f bits in each passphrase, %.0f bits "
-                     "in the batch of %d\n",
-                     plan.wordsEach, left,
+                     "keswold-cli: %d word%s from %zu%s: %.1f bits in each passphrase, %.0f "
+                     "bits in the batch of %d\n",
+                     plan.wordsEach, plan.wordsEach == 1 ? "" : "s", left,
                      options.capitalize ? " (capitalized, which adds no bits)" : "", bits,
                      bits * count, count);
     if (bits < kWeakBits)
         std::fprintf(stderr,
-                     "keswold-cli: warning: a passphrase of %d words from %zu holds %.1f bits, "
-                     "under %.0f: trying every one of them is within reach\n",
-                     plan.wordsEach, left, bits, kWeakBits);
+                     "keswold-cli: warning: a passphrase of %d word%s from %zu holds %.1f "
+                     "bits, under %.0f: trying every one of them is within reach\n",
+                     plan.wordsEach, plan.wordsEach == 1 ? "" : "s", left, bits, kWeakBits);
 }
 
 } // namespace keswold::cli
