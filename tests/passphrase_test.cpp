@@ -324,3 +324,138 @@ TEST_F(PassphraseCli, WeakPassphrasesAreWarnedOf) {
             EXPECT_EQ(run.err, "");
     }
 }
+
+// A list that cannot be used, or options a passphrase cannot take: status 2
+// (1 for a file that cannot be read), one line naming the option or the file
+// and line, and nothing written.
+TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
+    std::string million;
+    for (int i = 0; i < 1000001; ++i)
+        million += i % 2 ? "x\n" : "y\n";
+    const std::string thirty(30, 'a');
+    std::string thirtyE; // 30 characters, 60 bytes of UTF-8
+    for (int i = 0; i < 30; ++i)
+        thirtyE += "\xC3\xA9";
+    const std::string good = writeFile("good", "alpha\nbeta\n");
+    fs::create_directory(path("folder"));
+    const struct {
+        std::string list; // the text of the list, or a path
+        Args options{};
+        int status = 2;
+        std::string message;
+    } cases[] = {
+        {.list = "alpha\nbeta gamma\n", .message = "list line 2: a blank in the word"},
+        {.list = "alpha\nbeta\xC2\xA0gamma\n", .message = "list line 2: a blank in the word"},
+        {.list = "alpha\n\nbeta\tgamma\n", .message = "list line 3: a control code in the word"},
+        {.list = "alpha\nbeta\x7f\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\nbeta\xC2\x81\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\nbe\rta\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\n" + thirty + "a\n",
+         .message = "list line 2: a word longer than 30 characters"},
+        {.list = "alpha\n" + thirtyE + "\xC3\xA9\n",
+         .message = "list line 2: a word longer than 30 characters"},
+        {.list = "alpha\n" + std::string(100000, 'b'),
+         .message = "list line 2: a word longer than 30 characters"},
+        {.list = "alpha\nZo\xeb\n", .message = "list line 2: not UTF-8 text"},
+        {.list = "alpha\n\xCE\xA9mega\n",
+         .message = "list line 2: U+03A9 has no Windows-1252 code"},
+        {.list = "alpha\n\xF0\x9F\x94\x91\n",
+         .message = "line 2: U+1F511 has no Windows-1252 code"},
+        {.list = "", .message = "list: fewer than 2 distinct words"},
+        {.list = "alpha\n\nalpha\r\n\n", .message = "list: fewer than 2 distinct words"},
+        {.list = million, .message = "list: more than 1000000 lines"},
+        {.list = "/dev/zero", .message = "--wordlist /dev/zero line 1: a word longer than 30"},
+        {.list = "/nonexistent", .status = 1, .message = "--wordlist /nonexistent: No such file"},
+        {.list = path("folder"), .status = 1, .message = "folder: Is a directory"},
+        // What the options leave of a list.
+        {.list = "oak\nelm\nash\n",
+         .options = {"--exclude", "ol"},
+         .message = "the options leave 1 of the 3 words of the list, and a passphrase needs 2"},
+        {.list = "fir-tree\nt-shirt\nash\n",
+         .message = "the options leave 1 of the 3 words of the list"},
+        {.list = "alpha\n" + thirty + "\n",
+         .options = {"--words", "9"},
+         .message = "a passphrase of 9 words from this list can be 278 characters long, more "
+                    "than 255"},
+        {.list = good,
+         .options = {"--bits", "21"},
+         .message = "--bits 21 is out of reach: 20 words from 2 give 20.0 bits"},
+        {.list = good,
+         .options = {"--exclude", "-"},
+         .message = "the separator '-' holds a character that --exclude, --no-lookalikes or "
+                    "--typeable leaves out"},
+        {.list = good,
+         .options = {"--separator", "\xE2\x80\x93", "--no-lookalikes"}, // an en dash
+         .message = "the separator '\xE2\x80\x93' holds a character"},
+        // Options a passphrase cannot take.
+        {.list = good,
+         .options = {"--upper"},
+         .message = "--upper cannot go with a passphrase, which draws whole words, not characters"},
+        {.list = good,
+         .options = {"--min-digits", "0"},
+         .message = "--min-digits cannot go with a"},
+        {.list = good, .options = {"--all"}, .message = "--all cannot go with a passphrase"},
+        {.list = good, .options = {"--each-class"}, .message = "--each-class cannot go with a"},
+        {.list = good, .options = {"-l", "8"}, .message = "-l cannot go with a passphrase"},
+        {.list = good,
+         .options = {"--bits", "60", "--words", "5"},
+         .message = "--bits cannot go with --words: it chooses the number of words"},
+        {.list = good,
+         .options = {"--words", "0"},
+         .message = "--words wants a whole number from 1 to 20, not '0'"},
+        {.list = good, .options = {"--words", "21"}, .message = "not '21'"},
+        {.list = good,
+         .options = {"--separator", ""},
+         .message = "--separator cannot be empty: the words would run together"},
+        {.list = good,
+         .options = {"--separator", "\t"},
+         .message = "--separator cannot hold a control code"},
+        {.list = good,
+         .options = {"--sep", "\xCE\xA9"},
+         .message = "--separator holds '\xCE\xA9', which has no Windows-1252 code"},
+    };
+    const std::string target = writeFile("target", "old content");
+    for (const auto& c : cases) {
+        const std::string list = c.list.starts_with("/") ? c.list : writeFile("list", c.list);
+        Args args{"--wordlist", list, "-o", target};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(readWholeFile(target), "old content");
+    }
+}
+
+// A list may come from standard input, but not together with the names; and
+// the output may not replace the list it was drawn from.
+TEST_F(PassphraseCli, TheListFromStandardInputAndNeverTheOutput) {
+    const std::string list = writeFile("list", "\xEF\xBB\xBF"
+                                               "alpha\r\nbeta\r\n");
+    const ProgramRun fromFile = runCli({"--wordlist", list, "--seed", "3", "-n", "4"});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    for (const std::string& line : split(fromFile.out.substr(0, fromFile.out.size() - 1), "\n")) {
+        const std::vector<std::string> words = split(line, "-");
+        EXPECT_EQ(words.size(), 6u) << line;
+        for (const std::string& word : words)
+            EXPECT_TRUE(word == "alpha" || word == "beta") << "without mark or CR: " << line;
+    }
+    const ProgramRun shell =
+        runProgram("/bin/sh", {"-c", "exec " KESWOLD_CLI " --wordlist - --seed 3 -n 4 < " + list});
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, fromFile.out);
+
+    const ProgramRun both = runCli({"--wordlist", "-", "--names", "-"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "keswold-cli: --names and --wordlist cannot both read standard input\n");
+
+    fs::create_hard_link(list, path("hard"));
+    for (const std::string& output : {list, path("hard")}) {
+        const ProgramRun run = runCli({"--wordlist", list, "-o", output});
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_EQ(run.err, "keswold-cli: the output " + output + " is the word list " + list +
+                               ": it would be replaced\n");
+        EXPECT_EQ(readWholeFile(list), "\xEF\xBB\xBF"
+                                       "alpha\r\nbeta\r\n");
+    }
+}
