@@ -195,7 +195,8 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "the length is the shortest that gives at least N bits (N may have a fraction) "
-             "under every other option; not with --length",
+             "under every other option, or a passphrase the fewest words; not with --length "
+             "or --words",
      .apply = setBits},
     {.name = "passphrase",
      .help = "make passphrases: words drawn from a word list and joined by the separator, 6 "
