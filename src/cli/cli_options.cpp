@@ -194,9 +194,9 @@ constexpr OptionRow kOptions[] = {
     {.name = "bits",
      .kind = ValueKind::Text,
      .valueName = "N",
-     .help = "the length is the shortest that gives at least N bits (N may have a fraction) "
-             "under every other option, or a passphrase the fewest words; not with --length "
-             "or --words",
+     .help = "the length, or a passphrase's number of words, is the fewest that gives at "
+             "least N bits (N may have a fraction) under every other option; not with "
+             "--length or --words",
      .apply = setBits},
     {.name = "passphrase",
      .help = "make passphrases: words drawn from a word list and joined by the separator, 6 "
