@@ -356,6 +356,10 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
          .message = "list line 2: a word longer than 30 characters"},
         {.list = "alpha\n" + std::string(100000, 'b'),
          .message = "list line 2: a word longer than 30 characters"},
+        // Too long, whatever else: also where the mark before it takes
+        // the part read of the line under what the limit allows.
+        {.list = "\xEF\xBB\xBF" + std::string(125, '\xB5') + "\n",
+         .message = "list line 1: a word longer than 30 characters"},
         {.list = "alpha\nZo\xeb\n", .message = "list line 2: not UTF-8 text"},
         {.list = "alpha\n\xCE\xA9mega\n",
          .message = "list line 2: U+03A9 has no Windows-1252 code"},

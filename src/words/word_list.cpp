@@ -15,10 +15,13 @@
 namespace keswold::words {
 namespace {
 
-// A line longer than this (CR included) cannot hold a word of kLongestWord
-// characters, whose UTF-8 takes at most four bytes each; it is refused
-// without being read whole, so a file with no line ends ties up no memory.
-constexpr std::size_t kLongestLine = 4 * kLongestWord + 1;
+// A line longer than this (without its CR or byte-order mark) cannot hold a
+// word of kLongestWord characters, whose UTF-8 takes at most four bytes each.
+constexpr std::size_t kLongestLine = 4 * kLongestWord;
+// Of a longer line only this much is read, so a file with no line ends ties
+// up no memory: enough that it is still too long once the mark and the CR
+// are taken off, so it is refused as the whole line would be.
+constexpr std::size_t kLineKept = kLongestLine + 8;
 
 std::string hexCode(char32_t code) {
     char text[16];
@@ -39,7 +42,7 @@ char32_t firstCodePoint(std::string_view text) {
 
 // Why a line's word cannot be used, or empty; `word` gets its codes.
 std::string faultOf(std::string_view line, std::string& word) {
-    if (line.size() > kLongestLine - 1)
+    if (line.size() > kLongestLine)
         return "a word longer than " + std::to_string(kLongestWord) + " characters";
     std::string unmapped;
     word.clear();
@@ -164,14 +167,14 @@ WordList readWordList(const std::string& path) {
         }
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; going && (end = chunk.find('\n')) != std::string_view::npos;) {
-            pending.append(chunk.substr(0, std::min(end, kLongestLine + 1)));
+            pending.append(chunk.substr(0, std::min(end, kLineKept)));
             going = reader.line(pending);
             pending.clear();
             chunk.remove_prefix(end + 1);
         }
-        // Past kLongestLine the line is refused, whatever else it holds.
-        pending.append(chunk.substr(0, std::min(chunk.size(), kLongestLine + 1)));
-        if (going && pending.size() > kLongestLine)
+        // Past kLineKept the line is refused, whatever else it holds.
+        pending.append(chunk.substr(0, std::min(chunk.size(), kLineKept)));
+        if (going && pending.size() >= kLineKept)
             going = reader.line(pending);
     }
     close(fd);
