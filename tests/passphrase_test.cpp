@@ -250,6 +250,10 @@ TEST_F(PassphraseCli, EntropyIsTheLog2OfEveryPassphraseTheOptionsAllow) {
          {"oak", "Oak", "elm", "ash", "fir-tree", "yew", "box", "lime", "Quince", "bay"},
          "."},
         {{"--exclude", "xy"}, {"oak", "Oak", "elm", "ash", "lime", "Quince", "pine.cone"}},
+        // A US and a German keyboard type neither y nor -.
+        {{"--typeable", "us,de", "--separator", " "},
+         {"oak", "Oak", "elm", "ash", "box", "lime", "Quince", "pine.cone"},
+         " "},
         // B, O, Q, l, o and . are look-alikes; L and s are not.
         {{"--no-lookalikes", "--capitalize"}, {"Ash", "Yew", "Lime"}, "-", true},
     };
@@ -388,6 +392,9 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
          .options = {"--exclude", "-"},
          .message = "the separator '-' holds a character that --exclude, --no-lookalikes or "
                     "--typeable leaves out"},
+        {.list = good,
+         .options = {"--typeable", "us,de"},
+         .message = "the separator '-' holds a character that"},
         {.list = good,
          .options = {"--separator", "\xE2\x80\x93", "--no-lookalikes"}, // an en dash
          .message = "the separator '\xE2\x80\x93' holds a character"},
