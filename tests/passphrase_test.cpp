@@ -470,3 +470,45 @@ TEST_F(PassphraseCli, TheListFromStandardInputAndNeverTheOutput) {
                                        "alpha\r\nbeta\r\n");
     }
 }
+
+// The shipped list is found from the program's own place: beside it in
+// share/keswold (a build folder), else in the share/keswold of the prefix it
+// is installed under. It must belong to root or the program's owner and be
+// writable by its owner alone, so that a list planted by another user (say
+// in /tmp/share, above a program copied to /tmp/x) is never drawn from.
+TEST_F(PassphraseCli, TheShippedListIsFoundBesideTheProgramAndMustBeItsOwners) {
+    fs::create_directories(path("usr/bin"));
+    fs::create_directories(path("usr/share/keswold"));
+    const std::string program = path("usr/bin/keswold-cli");
+    fs::copy_file(KESWOLD_CLI, program);
+    const std::string installed =
+        writeFile("usr/share/keswold/eff_large_wordlist.txt", "alpha\nbeta\ngamma\n");
+    chmod(installed.c_str(), 0644);
+    const auto told = [&] {
+        return runProgram(program, {"--passphrase", "-n", "1", "--entropy", "--words", "9"});
+    };
+    ProgramRun run = told();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("9 words from 3: 14.3 bits"), std::string::npos) << run.err;
+
+    fs::create_directories(path("usr/bin/share/keswold"));
+    const std::string built = writeFile("usr/bin/share/keswold/eff_large_wordlist.txt", "a\nb\n");
+    chmod(built.c_str(), 0644);
+    run = told();
+    EXPECT_NE(run.err.find("9 words from 2: 9.0 bits"), std::string::npos) << run.err;
+    fs::remove_all(path("usr/bin/share"));
+
+    chmod(installed.c_str(), 0664);
+    run = told();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "keswold-cli: the shipped word list " + installed +
+                           ": others than its owner may write it\n");
+    chmod(installed.c_str(), 0644);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(installed.c_str(), 4242, 4242), 0);
+        run = told();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "keswold-cli: the shipped word list " + installed +
+                               ": belongs to another user than the program\n");
+    }
+}

@@ -55,11 +55,13 @@ PassphrasePlan planPassphrases(const CliOptions& options) {
         return refused(kUsageError, "--names and --wordlist cannot both read standard input");
 
     const bool given = !options.wordlistPath.empty();
-    const std::string path = given ? options.wordlistPath : words::shippedListPath();
+    const words::ShippedList shipped = given ? words::ShippedList{} : words::shippedList();
+    const std::string path = given ? options.wordlistPath : shipped.path;
     if (path.empty())
         return refused(kFileError, "the shipped word list cannot be found (the system does "
                                    "not tell where the program is); give --wordlist FILE");
-    words::WordList list = words::readWordList(path);
+    words::WordList list =
+        given ? words::readWordList(path) : words::readWordList(path, shipped.programOwner);
     if (!list.error.empty())
         return refused(list.unreadable ? kFileError : kUsageError,
                        (given ? "--wordlist " : "the shipped word list ") + list.error);

@@ -2,6 +2,8 @@
 // where the package installs it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace keswold::words {
@@ -10,8 +12,12 @@ namespace keswold::words {
 // build puts it; else, for an installed program, in share/keswold/ of the
 // prefix it is installed under. Both are found from the program's own place
 // (/proc/self/exe), never from the working folder or the environment, so the
-// list is as trustworthy as the program itself. Empty where the system does
-// not tell the program's place.
-std::string shippedListPath();
+// list is as trustworthy as the program itself; the list file is then to
+// belong to root or to the program's owner (readWordList checks it).
+struct ShippedList {
+    std::string path; // empty where the system does not tell the program's place
+    uid_t programOwner = 0;
+};
+ShippedList shippedList();
 
 } // namespace keswold::words

@@ -137,17 +137,31 @@ WordList wordListOfText(std::string_view text, const std::string& name) {
     return reader.finish();
 }
 
-WordList readWordList(const std::string& path) {
+WordList readWordList(const std::string& path, std::optional<uid_t> owner) {
     ListReader reader(path);
-    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reader.refuse(path + ": " + std::strerror(errno));
+    const auto unreadable = [&](const std::string& why) {
+        reader.refuse(path + ": " + why);
         WordList list = reader.finish();
         list.unreadable = true;
         return list;
-    }
+    };
+    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(std::strerror(errno));
     struct stat info {};
-    fstat(fd, &info);
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        return unreadable(std::strerror(error));
+    }
+    if (owner && info.st_uid != 0 && info.st_uid != *owner) {
+        close(fd);
+        return unreadable("belongs to another user than the program");
+    }
+    if (owner && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        close(fd);
+        return unreadable("others than its owner may write it");
+    }
     std::string pending; // the line read so far
     char buffer[65536];
     bool going = true;
@@ -178,12 +192,8 @@ WordList readWordList(const std::string& path) {
             going = reader.line(pending);
     }
     close(fd);
-    if (failure != 0) {
-        reader.refuse(path + ": " + std::strerror(failure));
-        WordList list = reader.finish();
-        list.unreadable = true;
-        return list;
-    }
+    if (failure != 0)
+        return unreadable(std::strerror(failure));
     WordList list = reader.finish();
     list.device = info.st_dev;
     list.inode = info.st_ino;

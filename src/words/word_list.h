@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ struct WordList {
 // code, a word holding a blank or a control code, a word longer than
 // kLongestWord; and a file of more than kMostLines lines (reading stops
 // there) or with fewer than 2 distinct words.
-WordList readWordList(const std::string& path);
+// With `owner`, the file must belong to root or that user and be writable by
+// its owner alone, as a file the program ships is (judged on the file opened).
+WordList readWordList(const std::string& path, std::optional<uid_t> owner = std::nullopt);
 
 // The same rules for a list already in memory, named `name` in messages.
 WordList wordListOfText(std::string_view text, const std::string& name);
