@@ -83,7 +83,9 @@ std::vector<std::string> usableWords(const std::vector<std::string>& list,
         if (!std::all_of(word.begin(), word.end(),
                          [&](char c) { return permitted[static_cast<unsigned char>(c)]; }))
             continue;
-        if (seen.insert(word).second)
+        // The list's words are distinct already; only capitals can make two
+        // of them one.
+        if (!capitalize || seen.insert(word).second)
             words.push_back(std::move(word));
     }
     return words;

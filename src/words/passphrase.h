@@ -21,7 +21,8 @@ unsigned char upperCase(unsigned char code);
 
 // The words a passphrase draws from: each word capitalized when asked, then
 // the words holding the separator or a code `permitted` clears dropped, and
-// repeats (which capitals can make) dropped, in the order of the list.
+// repeats that capitals make dropped, in the order of the list (whose words
+// are distinct, as readWordList() gives them).
 std::vector<std::string> usableWords(const std::vector<std::string>& list,
                                      const std::string& separator, bool capitalize,
                                      const AllowedCodes& permitted);

@@ -46,7 +46,10 @@ std::string faultOf(std::string_view line, std::string& word) {
         return "a word longer than " + std::to_string(kLongestWord) + " characters";
     std::string unmapped;
     word.clear();
-    if (!windows1252OfUtf8(line, word, unmapped)) {
+    // ASCII is the same in Windows-1252, and most lists are ASCII alone.
+    if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; })) {
+        word = line;
+    } else if (!windows1252OfUtf8(line, word, unmapped)) {
         if (unmapped.size() == 1 && static_cast<unsigned char>(unmapped[0]) >= 0x80)
             return "not UTF-8 text";
         return hexCode(firstCodePoint(unmapped)) + " has no Windows-1252 code";
