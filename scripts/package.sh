@@ -67,7 +67,7 @@ installed=1
 id=org.dunmarrow.keswold
 for file in /usr/bin/keswold /usr/bin/keswold-cli \
     /usr/share/man/man1/keswold.1.gz /usr/share/man/man1/keswold-cli.1.gz \
-    /usr/share/doc/keswold/copyright \
+    /usr/share/doc/keswold/copyright /usr/share/keswold/eff_large_wordlist.txt \
     /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml \
     /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
@@ -82,6 +82,13 @@ notes=$(appstreamcli validate --pedantic --no-net /usr/share/metainfo/$id.metain
 echo "appstreamcli validate --pedantic: $notes"
 (cd / && /usr/bin/keswold-cli --version && /usr/bin/keswold-cli -n 2 --digits >/dev/null) ||
     fail "the installed keswold-cli does not run"
+# Passphrases from the shipped list: the EFF large list's 7 776 distinct
+# words, less the four holding the separator.
+[ "$(sort -u /usr/share/keswold/eff_large_wordlist.txt | wc -l)" -eq 7776 ] ||
+    fail "the installed word list does not hold 7776 distinct words"
+told=$(cd / && /usr/bin/keswold-cli --passphrase -n 1 --entropy 2>&1 >/dev/null) &&
+    grep -q '6 words from 7772: 77.5 bits' <<< "$told" ||
+    fail "the installed keswold-cli makes no passphrase from the shipped list: $told"
 
 # Started from the menu entry's command; still running after two seconds
 # means it came up and is waiting for the user.

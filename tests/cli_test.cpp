@@ -212,7 +212,7 @@ TEST_F(CliTest, GnuFormsOfTheOptionsGiveTheSameBatch) {
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(plain.out.size(), 3u * 6);
     const Args forms[] = {
-        {"--se", "7", "--cou", "3", "--len=5", "--dig"},
+        {"--see", "7", "--cou", "3", "--len=5", "--dig"},
         {"-n3", "-l5", "--seed=7", "--digits", "--"},
         {"--digits", "-l", "5", "-n3", "--seed", "7", "-o", "-"},
         {"--digits", "-n", "9", "--count=3", "-l5", "--seed", "7", "--output=-"},

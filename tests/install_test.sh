@@ -19,6 +19,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$root/usr/bin/keswold-cli" ] || fail "no keswold-cli in bin"
 [ "$("$root/usr/bin/keswold-cli" -n 3 -l 7 | wc -c)" -eq 24 ] || fail "the installed keswold-cli makes no batch"
 
+# The shipped word list: the EFF large list, 7 776 distinct words of small
+# letters (four with a hyphen), found by the installed program wherever the
+# tree is installed.
+words=$root/usr/share/keswold/eff_large_wordlist.txt
+[ -f "$words" ] || fail "no word list in share/keswold"
+[ "$(grep -cxE '[a-z]+(-[a-z]+)?' "$words")" -eq 7776 ] || fail "the word list holds other lines than 7776 words"
+[ "$(sort -u "$words" | wc -l)" -eq 7776 ] || fail "the word list does not hold 7776 distinct words"
+grep -qx abacus "$words" && grep -qx zoom "$words" || fail "the word list is not the EFF large list"
+phrase=$("$root/usr/bin/keswold-cli" --passphrase -n 1 --entropy 2>"$root/told") || fail "the installed keswold-cli makes no passphrase"
+grep -q '^keswold-cli: 6 words from 7772: 77.5 bits' "$root/told" || fail "the installed passphrase is not drawn from the shipped list: $(cat "$root/told")"
+for word in ${phrase//-/ }; do
+    grep -qx "$word" "$words" || fail "'$word' of '$phrase' is not in the list"
+done
+
 # An error or a warning fails; a hint is advice.
 entry=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1) && ! grep -q ': warning: ' <<< "$entry" ||
     { echo "$entry" >&2; fail "the menu entry is not valid"; }

@@ -40,6 +40,7 @@ template <typename Number> bool readExactly(std::string_view value, Number& numb
 // above 0 chooses its class, as --upper does.
 void setMinimum(OptionSetting& s, CharClass c) {
     int least = 0;
+    s.noteCharacterOption();
     if (!s.wholeNumber(0, 99, least))
         return;
     s.options.policy.minimums[static_cast<int>(c)] = least;
@@ -57,6 +58,31 @@ void leaveOut(OptionSetting& s) {
         s.fail("is not UTF-8 text", false);
     } else {
         s.fail("holds '" + unmapped + "', which has no Windows-1252 code", false);
+    }
+}
+
+// --separator: UTF-8 text turned into Windows-1252 codes as --exclude is;
+// something the passphrase can be split back at.
+void setSeparator(OptionSetting& s) {
+    std::string codes;
+    std::string unmapped;
+    s.options.passphrase = true;
+    if (!windows1252OfUtf8(s.value, codes, unmapped)) {
+        if (unmapped.size() == 1 && static_cast<unsigned char>(unmapped[0]) >= 0x80)
+            s.fail("is not UTF-8 text", false);
+        else
+            s.fail("holds '" + unmapped + "', which has no Windows-1252 code", false);
+    } else if (codes.empty()) {
+        s.fail("cannot be empty: the words would run together, and two lists of words could "
+               "give the same passphrase",
+               false);
+    } else if (std::any_of(codes.begin(), codes.end(), [](char c) {
+                   const auto code = static_cast<unsigned char>(c);
+                   return code < 0x20 || code == 0x7F || !isAssignedInWindows1252(code);
+               })) {
+        s.fail("cannot hold a control code", false);
+    } else {
+        s.options.separator = codes;
     }
 }
 
@@ -90,6 +116,7 @@ constexpr OptionRow kOptions[] = {
      .help = "characters in each, 1 to 99 (default 10)",
      .apply =
          [](OptionSetting& s) {
+             s.noteCharacterOption();
              s.wholeNumber(1, 99, s.options.length);
              s.options.lengthGiven = true;
          }},
@@ -110,10 +137,18 @@ constexpr OptionRow kOptions[] = {
      .apply = [](OptionSetting& s) { s.chooseClass(s.options.classes.extended); }},
     {.name = "all",
      .help = "every code 0 to 254, as \"Use All\"",
-     .apply = [](OptionSetting& s) { s.options.useAll = true; }},
+     .apply =
+         [](OptionSetting& s) {
+             s.noteCharacterOption();
+             s.options.useAll = true;
+         }},
     {.name = "each-class",
      .help = "every chosen class at least once in every password",
-     .apply = [](OptionSetting& s) { s.options.policy.eachClass = true; }},
+     .apply =
+         [](OptionSetting& s) {
+             s.noteCharacterOption();
+             s.options.policy.eachClass = true;
+         }},
     {.name = "min-upper",
      .kind = ValueKind::Text,
      .valueName = "N",
@@ -159,9 +194,48 @@ constexpr OptionRow kOptions[] = {
     {.name = "bits",
      .kind = ValueKind::Text,
      .valueName = "N",
-     .help = "the length is the shortest that gives at least N bits (N may have a fraction) "
-             "under every other option; not with --length",
+     .help = "the length, or a passphrase's number of words, is the fewest that gives at "
+             "least N bits (N may have a fraction) under every other option; not with "
+             "--length or --words",
      .apply = setBits},
+    {.name = "passphrase",
+     .help = "make passphrases: words drawn from a word list and joined by the separator, 6 "
+             "unless --words or --bits says; --typeable, --exclude and --no-lookalikes drop the "
+             "words they do not allow",
+     .apply = [](OptionSetting& s) { s.options.passphrase = true; }},
+    {.name = "words",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "words in each passphrase, 1 to 20 (default 6); not with --bits",
+     .apply =
+         [](OptionSetting& s) {
+             int words = 0;
+             if (s.wholeNumber(1, 20, words))
+                 s.options.words = words;
+             s.options.passphrase = true;
+         }},
+    {.name = "wordlist",
+     .kind = ValueKind::File,
+     .valueName = "FILE",
+     .help = "passphrases from the words of FILE, one a line (UTF-8), blank lines and repeats "
+             "dropped; by default the EFF large list of 7776 words; - is standard input",
+     .apply =
+         [](OptionSetting& s) {
+             s.fileName(s.options.wordlistPath);
+             s.options.passphrase = true;
+         }},
+    {.name = "separator",
+     .kind = ValueKind::Text,
+     .valueName = "TEXT",
+     .help = "what joins the words of a passphrase (default -); words holding it are dropped",
+     .apply = setSeparator},
+    {.name = "capitalize",
+     .help = "each word of a passphrase begins with a capital; it adds no bits",
+     .apply =
+         [](OptionSetting& s) {
+             s.options.capitalize = true;
+             s.options.passphrase = true;
+         }},
     {.name = "seed",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
@@ -455,7 +529,13 @@ void OptionSetting::fail(std::string_view what, bool quoteValue) {
         error.append(", not '").append(value).append("'");
 }
 
+void OptionSetting::noteCharacterOption() {
+    if (characterOption.empty())
+        characterOption = shown;
+}
+
 void OptionSetting::chooseClass(bool& flag) {
+    noteCharacterOption();
     if (!classChosen_)
         options.classes = {};
     classChosen_ = true;
@@ -522,6 +602,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         s.error = afterOptions(args[optind]);
 
     CliOptions& options = s.options;
+    if (s.error.empty() && options.passphrase && !s.characterOption.empty()) {
+        s.shown = s.characterOption;
+        s.fail("cannot go with a passphrase, which draws whole words, not characters", false);
+    }
+    if (s.error.empty() && options.bits && options.words) {
+        s.shown = "--bits";
+        s.fail("cannot go with --words: it chooses the number of words", false);
+    }
     if (s.error.empty() && options.bits && options.lengthGiven) {
         s.shown = "--bits";
         s.fail("cannot go with --length: it chooses the length", false);

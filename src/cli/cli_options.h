@@ -51,6 +51,12 @@ struct CliOptions {
     unsigned long hashCost = 0;
     std::string peoplePath; // empty: none
     int jobs = 0;
+    // Passphrases: words from a list rather than characters.
+    bool passphrase = false;
+    std::optional<int> words;    // words in each; by default 6, or as --bits asks
+    std::string wordlistPath;    // empty: the shipped list; "-": standard input
+    std::string separator = "-"; // Windows-1252 codes
+    bool capitalize = false;
     bool help = false;
     bool version = false;
 };
@@ -108,6 +114,10 @@ class OptionSetting {
     // option that chooses a class replaces that default.
     void chooseClass(bool& flag);
     std::optional<bool> eolCrlf; // --eol as given
+    // The first option given that shapes characters (a class, a rule,
+    // --length), which a passphrase cannot take.
+    std::string characterOption;
+    void noteCharacterOption();
 
   private:
     bool classChosen_ = false;

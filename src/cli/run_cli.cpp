@@ -10,6 +10,7 @@
 #include "cli/names_file.h"
 #include "cli/output_files.h"
 #include "cli/output_format.h"
+#include "cli/passphrase_batch.h"
 #include "cli/policy_length.h"
 #include "cli/slips_output.h"
 #include "cli/terminal_guard.h"
@@ -19,6 +20,7 @@
 #include "generator/password_space.h"
 #include "generator/wipe.h"
 #include "keyboard/typeable_codes.h"
+#include "words/passphrase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,14 @@ GenerateOptions generateOptions(const CliOptions& options, int count, int length
     };
 }
 
+void warnOfSeed(Seeding seeding) {
+    if (seeding == Seeding::Seed)
+        std::fputs("keswold-cli: warning: a seeded batch is only as secret as its seed: anyone "
+                   "who knows or guesses the seed makes the same batch, whatever the figure "
+                   "says\n",
+                   stderr);
+}
+
 // Exact under every option: log2 of the number of passwords they allow.
 void tellEntropy(const GenerateOptions& options, const PasswordSpace& space, int count,
                  int length) {
@@ -57,11 +67,7 @@ void tellEntropy(const GenerateOptions& options, const PasswordSpace& space, int
                  "keswold-cli: %d characters from %d codes: %.1f bits in each password, "
                  "%.0f bits in the batch of %d\n",
                  length, codes, bits, bits * count, count);
-    if (options.seeding == Seeding::Seed)
-        std::fputs("keswold-cli: warning: a seeded batch is only as secret as its seed: anyone "
-                   "who knows or guesses the seed makes the same batch, whatever the figure "
-                   "says\n",
-                   stderr);
+    warnOfSeed(options.seeding);
 }
 
 constexpr const char* kTerminalRefusal =
@@ -180,13 +186,24 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
 int run(CliOptions options) {
     if (const int status = leaveOutUntypeable(options); status != kDone)
         return status;
-    // The options are checked as a whole before any file is read.
+    // The options are checked as a whole before any file is read; the word
+    // list is part of them.
     const PasswordSpace space(options.classes, options.useAll, options.policy);
-    const ResolvedLength length = resolveLength(options, space);
-    if (!length.error.empty())
+    ResolvedLength length;
+    PassphrasePlan words;
+    if (options.passphrase) {
+        words = planPassphrases(options);
+        if (words.status != kDone)
+            return fail(words.status, words.error);
+    } else if (length = resolveLength(options, space); !length.error.empty()) {
         return fail(kUsageError, length.error);
+    }
+    // A passphrase is as long as its words make it: bcrypt reads 72 bytes.
+    const int longest = options.passphrase ? static_cast<int>(words::longestPassphrase(
+                                                 words.words, words.wordsEach, options.separator))
+                                           : length.length;
     HashPlan hashing;
-    if (const int status = planHashing(options, length.length, hashing); status != kDone)
+    if (const int status = planHashing(options, longest, hashing); status != kDone)
         return status;
 
     NamesRead names;
@@ -205,6 +222,9 @@ int run(CliOptions options) {
     if (sameFile(options.outputPath, options.peoplePath))
         return fail(kUsageError, "--people " + options.peoplePath + " is the output " +
                                      options.outputPath + ": the two would overwrite each other");
+    if (options.passphrase && isListFile(options.outputPath, words))
+        return fail(kUsageError, "the output " + options.outputPath + " is the word list " +
+                                     words.listPath + ": it would be replaced");
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());
@@ -215,10 +235,15 @@ int run(CliOptions options) {
     }
 
     const GenerateOptions generate = generateOptions(options, count, length.length);
-    if (!canGenerate(generate.classes, generate.useAll))
+    if (!options.passphrase && !canGenerate(generate.classes, generate.useAll))
         return fail(kUsageError, "no character class chosen");
-    reserveHeap(batchHeapBytes(count, length.length));
-    auto batch = generatePasswords(generate);
+    std::optional<GeneratedBatch> batch;
+    if (options.passphrase) {
+        batch = makePassphrases(options, words, count);
+    } else {
+        reserveHeap(batchHeapBytes(count, length.length));
+        batch = generatePasswords(generate);
+    }
     if (!batch) // cannot happen: count and length are at least 1
         return fail(kUsageError, "the options give no batch");
 
@@ -236,10 +261,15 @@ int run(CliOptions options) {
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
                      options.seed->c_str(), batch->seedText.c_str());
-    if (options.entropy)
+    if (options.passphrase) {
+        tellPassphraseBits(options, words, count);
+        if (options.entropy)
+            warnOfSeed(generate.seeding);
+    } else if (options.entropy) {
         tellEntropy(generate, space, count, length.length);
+    }
     if (const std::string warning = weakFilterWarning(options, space, length.length);
-        !warning.empty())
+        !options.passphrase && !warning.empty())
         std::fprintf(stderr, "keswold-cli: warning: %s\n", warning.c_str());
     return kDone;
 }

@@ -1,0 +1,140 @@
+#include "cli/passphrase_batch.h"
+
+#include "cli/exit_status.h"
+#include "text/windows1252.h"
+#include "words/passphrase.h"
+#include "words/shipped_list.h"
+#include "words/word_list.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace keswold::cli {
+namespace {
+
+constexpr int kDefaultWords = 6;
+constexpr int kMostWords = 20;
+// Below this a passphrase can be found by trying every one of them.
+constexpr double kWeakBits = 40;
+
+PassphrasePlan refused(int status, std::string error) {
+    PassphrasePlan plan;
+    plan.status = status;
+    plan.error = std::move(error);
+    return plan;
+}
+
+std::string utf8Of(std::string_view codes) {
+    std::string text;
+    for (const char code : codes) {
+        char bytes[3];
+        text.append(bytes, utf8OfWindows1252(static_cast<unsigned char>(code), bytes));
+    }
+    return text;
+}
+
+std::string oneDecimal(double bits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", bits);
+    return text;
+}
+
+} // namespace
+
+PassphrasePlan planPassphrases(const CliOptions& options) {
+    const AllowedCodes& permitted = options.policy.permitted;
+    if (!std::all_of(options.separator.begin(), options.separator.end(),
+                     [&](char c) { return permitted[static_cast<unsigned char>(c)]; }))
+        return refused(kUsageError, "the separator '" + utf8Of(options.separator) +
+                                        "' holds a character that --exclude, --no-lookalikes "
+                                        "or --typeable leaves out");
+    if (options.wordlistPath == "-" && options.namesPath == "-")
+        return refused(kUsageError, "--names and --wordlist cannot both read standard input");
+
+    const bool given = !options.wordlistPath.empty();
+    const words::ShippedList shipped = given ? words::ShippedList{} : words::shippedList();
+    const std::string path = given ? options.wordlistPath : shipped.path;
+    if (path.empty())
+        return refused(kFileError, "the shipped word list cannot be found (the system does "
+                                   "not tell where the program is); give --wordlist FILE");
+    words::WordList list =
+        given ? words::readWordList(path) : words::readWordList(path, shipped.programOwner);
+    if (!list.error.empty())
+        return refused(list.unreadable ? kFileError : kUsageError,
+                       (given ? "--wordlist " : "the shipped word list ") + list.error);
+
+    PassphrasePlan plan;
+    plan.listPath = path;
+    plan.device = list.device;
+    plan.inode = list.inode;
+    plan.listed = list.words.size();
+    plan.words = words::usableWords(list.words, options.separator, options.capitalize, permitted);
+    if (plan.words.size() < 2)
+        return refused(kUsageError, "the options leave " + std::to_string(plan.words.size()) +
+                                        " of the " + std::to_string(plan.listed) +
+                                        " words of the list, and a passphrase needs 2");
+    const std::size_t left = plan.words.size();
+    if (options.bits) {
+        const auto fewest = words::fewestWordsFor(*options.bits, left, kMostWords);
+        if (!fewest) {
+            char asked[32];
+            std::snprintf(asked, sizeof asked, "%g", *options.bits);
+            return refused(
+                kUsageError,
+                std::string("--bits ") + asked + " is out of reach: " + std::to_string(kMostWords) +
+                    " words from " + std::to_string(left) + " give " +
+                    oneDecimal(std::floor(words::passphraseBits(kMostWords, left) * 10) / 10) +
+                    " bits");
+        }
+        plan.wordsEach = *fewest;
+    } else {
+        plan.wordsEach = options.words.value_or(kDefaultWords);
+    }
+    const std::size_t longest =
+        words::longestPassphrase(plan.words, plan.wordsEach, options.separator);
+    if (longest > words::kLongestPassphrase)
+        return refused(kUsageError, "a passphrase of " + std::to_string(plan.wordsEach) +
+                                        " words from this list can be " + std::to_string(longest) +
+                                        " characters long, more than " +
+                                        std::to_string(words::kLongestPassphrase));
+    return plan;
+}
+
+bool isListFile(const std::string& outputPath, const PassphrasePlan& plan) {
+    struct stat info {};
+    return !outputPath.empty() && plan.listPath != "-" && stat(outputPath.c_str(), &info) == 0 &&
+           info.st_dev == plan.device && info.st_ino == plan.inode;
+}
+
+GeneratedBatch makePassphrases(const CliOptions& options, const PassphrasePlan& plan, int count) {
+    return words::generatePassphrases({
+        .words = plan.words,
+        .wordsEach = plan.wordsEach,
+        .separator = options.separator,
+        .count = count,
+        .seeding = options.seed ? Seeding::Seed : Seeding::Timer,
+        .seedText = options.seed.value_or(""),
+    });
+}
+
+void tellPassphraseBits(const CliOptions& options, const PassphrasePlan& plan, int count) {
+    const std::size_t left = plan.words.size();
+    const double bits = words::passphraseBits(plan.wordsEach, left);
+    if (options.entropy)
+        std::fprintf(stderr,
+                     "keswold-cli: %d word%s from %zu%s: %.1f bits in each passphrase, %.0f "
+                     "bits in the batch of %d\n",
+                     plan.wordsEach, plan.wordsEach == 1 ? "" : "s", left,
+                     options.capitalize ? " (capitalized, which adds no bits)" : "", bits,
+                     bits * count, count);
+    if (bits < kWeakBits)
+        std::fprintf(stderr,
+                     "keswold-cli: warning: a passphrase of %d word%s from %zu holds %.1f "
+                     "bits, under %.0f: trying every one of them is within reach\n",
+                     plan.wordsEach, plan.wordsEach == 1 ? "" : "s", left, bits, kWeakBits);
+}
+
+} // namespace keswold::cli
