@@ -30,6 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the list, the fields and the rest of the window are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland") # native on Wayland, not through XWayland
+# qt6-wayland: native on Wayland, not through XWayland. The keyboard
+# libraries: keswold-cli opens them only for --typeable, so dpkg-shlibdeps
+# cannot see them; without them that option alone is refused, naming the
+# package, and everything else works. The functions used came with 1.0.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, libxkbcommon0 (>= 1.0.0), libxkbregistry0 (>= 1.0.0)")
 
 include(CPack)
