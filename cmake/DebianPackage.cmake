@@ -32,11 +32,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libxcrypt for keswold-cli --hash, which opens it only then (dlopen), so
 # that dpkg-shlibdeps does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core, libcrypt1")
-# qt6-wayland: native on Wayland, not through XWayland. The rest: keswold-cli
-# --slips opens them by name when asked (so dpkg-shlibdeps cannot see them),
-# and names the package of any that is missing: libpaper2 on Debian 13,
-# libpaper1 before it.
+# qt6-wayland: native on Wayland, not through XWayland. The rest keswold-cli
+# opens by name only for the option that needs them (so dpkg-shlibdeps cannot
+# see them), and names the package of any that is missing, while everything
+# else works: the keyboard libraries for --typeable (the functions used came
+# with 1.0), and for --slips cairo, FreeType, libqrencode and libpaper
+# (libpaper2 on Debian 13, libpaper1 before it).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-wayland, libcairo2, libfreetype6, libqrencode4, libpaper2 | libpaper1")
+    "qt6-wayland, libxkbcommon0 (>= 1.0.0), libxkbregistry0 (>= 1.0.0), libcairo2, libfreetype6, libqrencode4, libpaper2 | libpaper1")
 
 include(CPack)

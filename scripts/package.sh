@@ -36,6 +36,12 @@ echo "Depends: $depends"
 for needed in libqt6widgets6 libsodium fonts-ocr-a fonts-dejavu-core; do
     grep -q "$needed" <<< "$depends" || fail "the package does not depend on $needed"
 done
+# Opened by keswold-cli for one option, so no NEEDED entry names them.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+for wanted in libxkbcommon0 libxkbregistry0; do
+    grep -q "$wanted" <<< "$recommends" || fail "the package does not recommend $wanted"
+done
 
 installed=0
 unpacked=$(mktemp -d)

@@ -5,6 +5,9 @@
 #include "support/window_fixture.h"
 
 #include "export/password_file.h"
+#include "generator/batch.h"
+#include "generator/wipe.h"
+#include "random/draw_source.h"
 #include "ui/password_list_model.h"
 
 #include <QApplication>
@@ -30,11 +33,18 @@ std::atomic<bool> watching{false};
 std::atomic<int> unwipedBlocks{0};
 std::atomic<std::size_t> failFrom{0}; // 0: no allocation fails
 
+// Pieces of a real batch, looked for as the marker is; set only while
+// nothing is watched.
+std::vector<std::string> batchPieces;
+
 void checkFreed(void* block) {
     if (!block || !watching)
         return;
     const std::size_t size = malloc_usable_size(block);
-    if (memmem(block, size, kMarker, kMarkerSize))
+    bool found = memmem(block, size, kMarker, kMarkerSize) != nullptr;
+    for (const std::string& piece : batchPieces)
+        found = found || memmem(block, size, piece.data(), piece.size()) != nullptr;
+    if (found)
         ++unwipedBlocks;
 }
 
@@ -135,6 +145,28 @@ TEST(SecretMemory, SavingWipesItsBuffer) {
                   [&] { saved = keswold::SaveListToFile(dir.filePath("list.csv"), list).saved; }),
               0);
     EXPECT_TRUE(saved);
+}
+
+TEST(SecretMemory, ABatchMadeOnEveryCoreWipesEveryBufferItUsed) {
+    // The largest batch, whose keystream is made on every core the test may
+    // use; the buffers that carried its codes held the last ones last.
+    const auto make = [] {
+        keswold::DrawSource source(keswold::DrawSource::seedKey("wiped"));
+        return keswold::makeBatch(32000, 99, keswold::allowedCodes({.lower = true}), source);
+    };
+    auto batch = make();
+    for (std::size_t i = batch.size() - 100; i < batch.size(); ++i)
+        batchPieces.push_back(batch[i].substr(0, 32));
+    keswold::wipePasswords(batch);
+
+    EXPECT_EQ(unwipedDuring([&] {
+                  auto again = make();
+                  keswold::wipePasswords(again);
+              }),
+              0);
+    // The check itself: the same batch given back unwiped is seen.
+    EXPECT_GT(unwipedDuring([&] { make(); }), 0);
+    batchPieces.clear();
 }
 
 class GenerateFailureTest : public WindowTest {};

@@ -7,8 +7,9 @@ namespace keswold::cli {
 
 // Grows the heap by `bytes` and has the system back it with memory at once,
 // in one call, so that the batch's many small allocations do not each stop
-// for a page fault. Only a matter of speed: where the system cannot do this,
-// nothing changes.
+// for a page fault; from 2 MB on, in huge pages where the system offers
+// them. Only a matter of speed: where the system cannot do this, nothing
+// changes.
 void reserveHeap(std::size_t bytes);
 
 // Roughly what a batch of `count` passwords of `length` bytes takes from the

@@ -1,12 +1,10 @@
 #include "generator/batch.h"
 
-#include "generator/code_filter.h"
+#include "generator/accepted_codes.h"
+#include "generator/wipe.h"
 #include "random/draw_source.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,35 +26,38 @@ std::vector<std::string> makeBatch(int count, int length, const AllowedCodes& al
         throw std::invalid_argument("no character is allowed");
     AllowedCodes accept = allowed;
     accept[DrawSource::kRedraw] = false;
-    const CodeFilter filter(accept);
 
-    // The accepted codes of one keystream block at a time are gathered here,
-    // then dealt out to the passwords in order, so the batch needs no buffer
-    // of its own size beside the passwords.
-    std::array<char, DrawSource::kBlockSize + CodeFilter::kSlack> kept;
+    // The codes are dealt out to the passwords in order as they come, so the
+    // batch needs no buffer of its own size beside the passwords.
     const auto total = static_cast<std::size_t>(count);
     const auto size = static_cast<std::size_t>(length);
     std::vector<std::string> passwords;
     passwords.reserve(total);
     std::size_t filled = size; // characters in the last password
-    while (passwords.size() < total || filled < size) {
-        const std::span<const unsigned char> block = source.nextBlock();
-        const std::size_t n =
-            filter.keep(block.first(std::min(block.size(), DrawSource::kBlockSize)), kept.data());
-        for (std::size_t used = 0; used < n;) {
+    const auto deal = [&](std::span<const char> codes) {
+        while (!codes.empty()) {
+            if (filled == size && codes.size() >= size) {
+                passwords.emplace_back(codes.data(), size);
+                codes = codes.subspan(size);
+                continue;
+            }
             if (filled == size) {
-                if (passwords.size() == total)
-                    break;
                 passwords.emplace_back(size, '\0');
                 filled = 0;
             }
-            const std::size_t take = std::min(size - filled, n - used);
-            std::memcpy(passwords.back().data() + filled, kept.data() + used, take);
+            const std::size_t take = std::min(size - filled, codes.size());
+            std::memcpy(passwords.back().data() + filled, codes.data(), take);
             filled += take;
-            used += take;
+            codes = codes.subspan(take);
         }
+    };
+    try {
+        takeAcceptedCodes(source, accept, total * size, deal);
+    } catch (...) {
+        // Out of memory half-way: what was made goes, wiped.
+        wipePasswords(passwords);
+        throw;
     }
-    sodium_memzero(kept.data(), kept.size());
     return passwords;
 }
 

@@ -2,11 +2,11 @@
 // pressed with no modifier or with Shift alone, give it.
 #pragma once
 
+#include "keyboard/xkb_library.h"
+
 #include <array>
 #include <bitset>
 #include <cstddef>
-
-struct xkb_keymap;
 
 namespace keswold::keyboard {
 
@@ -28,6 +28,6 @@ using Positions = std::bitset<2 * std::size(kMainBlock)>;
 // For each Windows-1252 code, the positions that type it in the keymap's
 // first layout. Control codes and characters Windows-1252 lacks have none;
 // so do dead keys, which type no character of their own.
-std::array<Positions, 256> positionsOf(xkb_keymap* keymap);
+std::array<Positions, 256> positionsOf(const XkbFunctions& xkb, xkb_keymap* keymap);
 
 } // namespace keswold::keyboard

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <xkbcommon/xkbcommon.h>
-#include <xkbcommon/xkbregistry.h>
 
 namespace keswold::keyboard {
 namespace {
@@ -24,35 +22,34 @@ std::string unreadable() {
 
 } // namespace
 
-void KeymapFree::operator()(xkb_keymap* keymap) const {
-    xkb_keymap_unref(keymap);
-}
-
 SystemLayouts::SystemLayouts() {
+    xkb_ = xkbFunctions(error_);
+    if (!xkb_)
+        return;
     // No default include paths: they hold $XKB_CONFIG_ROOT, ~/.xkb and
     // ~/.config/xkb, where a user's own files could redefine any layout. No
     // environment names either ($XKB_DEFAULT_LAYOUT and the like).
-    keymaps_ = xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES |
-                                                              XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
-    registry_ = rxkb_context_new(static_cast<rxkb_context_flags>(RXKB_CONTEXT_NO_DEFAULT_INCLUDES |
-                                                                 RXKB_CONTEXT_LOAD_EXOTIC_RULES));
+    keymaps_ = xkb_->xkb_context_new(static_cast<xkb_context_flags>(
+        XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    registry_ = xkb_->rxkb_context_new(static_cast<rxkb_context_flags>(
+        RXKB_CONTEXT_NO_DEFAULT_INCLUDES | RXKB_CONTEXT_LOAD_EXOTIC_RULES));
     if (!keymaps_ || !registry_) {
         error_ = "cannot start libxkbcommon";
         return;
     }
-    xkb_context_set_log_fn(keymaps_, ignoreKeymapLog);
-    rxkb_context_set_log_fn(registry_, ignoreRegistryLog);
-    if (!xkb_context_include_path_append(keymaps_, kDataRoot) ||
-        !rxkb_context_include_path_append(registry_, kDataRoot) ||
-        !rxkb_context_parse(registry_, kRules))
+    xkb_->xkb_context_set_log_fn(keymaps_, ignoreKeymapLog);
+    xkb_->rxkb_context_set_log_fn(registry_, ignoreRegistryLog);
+    if (!xkb_->xkb_context_include_path_append(keymaps_, kDataRoot) ||
+        !xkb_->rxkb_context_include_path_append(registry_, kDataRoot) ||
+        !xkb_->rxkb_context_parse(registry_, kRules))
         error_ = unreadable();
 }
 
 SystemLayouts::~SystemLayouts() {
     if (registry_)
-        rxkb_context_unref(registry_);
+        xkb_->rxkb_context_unref(registry_);
     if (keymaps_)
-        xkb_context_unref(keymaps_);
+        xkb_->xkb_context_unref(keymaps_);
 }
 
 // The registry is what a desktop's layout chooser lists. A keymap that
@@ -63,12 +60,12 @@ std::string SystemLayouts::findUnknown(const std::vector<Layout>& layouts) const
     for (const Layout& wanted : layouts) {
         bool nameKnown = false;
         bool variantKnown = false;
-        for (rxkb_layout* layout = rxkb_layout_first(registry_); layout && !variantKnown;
-             layout = rxkb_layout_next(layout)) {
-            if (wanted.name != rxkb_layout_get_name(layout))
+        for (rxkb_layout* layout = xkb_->rxkb_layout_first(registry_); layout && !variantKnown;
+             layout = xkb_->rxkb_layout_next(layout)) {
+            if (wanted.name != xkb_->rxkb_layout_get_name(layout))
                 continue;
             nameKnown = true;
-            const char* variant = rxkb_layout_get_variant(layout);
+            const char* variant = xkb_->rxkb_layout_get_variant(layout);
             variantKnown = wanted.variant == (variant ? variant : "");
         }
         if (!nameKnown)
@@ -100,7 +97,8 @@ Keymap SystemLayouts::compile(const Layout& layout) const {
         .variant = layout.variant.c_str(),
         .options = "",
     };
-    return Keymap(xkb_keymap_new_from_names(keymaps_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    return Keymap(xkb_->xkb_keymap_new_from_names(keymaps_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
+                  KeymapFree{xkb_->xkb_keymap_unref});
 }
 
 } // namespace keswold::keyboard

@@ -4,19 +4,17 @@
 #pragma once
 
 #include "keyboard/layout_list.h"
+#include "keyboard/xkb_library.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-struct rxkb_context;
-struct xkb_context;
-struct xkb_keymap;
-
 namespace keswold::keyboard {
 
 struct KeymapFree {
-    void operator()(xkb_keymap* keymap) const;
+    decltype(&::xkb_keymap_unref) unref;
+    void operator()(xkb_keymap* keymap) const { unref(keymap); }
 };
 using Keymap = std::unique_ptr<xkb_keymap, KeymapFree>;
 
@@ -27,8 +25,12 @@ class SystemLayouts {
     SystemLayouts(const SystemLayouts&) = delete;
     SystemLayouts& operator=(const SystemLayouts&) = delete;
 
-    // Why the data could not be read; empty when it was.
+    // Why the libraries could not be opened or the data read; empty when
+    // all went well.
     const std::string& error() const { return error_; }
+
+    // The libraries' functions; only while error() is empty.
+    const XkbFunctions& functions() const { return *xkb_; }
 
     // One line naming the first layout or variant that the layout list of
     // the evdev rules does not hold; empty when every one is there.
@@ -44,6 +46,7 @@ class SystemLayouts {
     Keymap compile(const Layout& layout) const;
 
   private:
+    const XkbFunctions* xkb_ = nullptr;
     xkb_context* keymaps_ = nullptr;
     rxkb_context* registry_ = nullptr;
     std::string error_;

@@ -24,7 +24,7 @@ TypeableCodes typeableCodes(std::string_view layoutList) {
             return {.error = "the keyboard layout '" + layoutText(list.layouts[i]) +
                              "' does not compile",
                     .dataUnreadable = true};
-        const std::array<Positions, 256> positions = positionsOf(keymap.get());
+        const std::array<Positions, 256> positions = positionsOf(system.functions(), keymap.get());
         for (std::size_t code = 0; code < 256; ++code)
             if (i == 0)
                 common[code] = positions[code];

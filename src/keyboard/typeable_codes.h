@@ -11,8 +11,10 @@ namespace keswold::keyboard {
 
 struct TypeableCodes {
     AllowedCodes codes{};
-    std::string error;           // one line; empty when the codes are good
-    bool dataUnreadable = false; // the error is the system's layout data, not the list
+    std::string error; // one line; empty when the codes are good
+    // The error is the system's (its keyboard libraries or layout data), not
+    // the list's.
+    bool dataUnreadable = false;
 };
 
 // For a layout list such as "us,de(nodeadkeys)": the Windows-1252 codes that

@@ -48,14 +48,17 @@ DrawSource::~DrawSource() {
 }
 
 std::span<const unsigned char> DrawSource::nextBlock() {
+    blockAt(blockIndex_++, block_);
+    return block_;
+}
+
+void DrawSource::blockAt(std::uint64_t index, std::span<unsigned char, kBlockSize> out) const {
     // Each block is the keystream under its own nonce, the block's index in
     // little-endian order, so the stream is the same on every platform.
     unsigned char nonce[crypto_stream_chacha20_NONCEBYTES];
     for (std::size_t i = 0; i < sizeof nonce; ++i)
-        nonce[i] = static_cast<unsigned char>(blockIndex_ >> (8 * i));
-    ++blockIndex_;
-    crypto_stream_chacha20(block_.data(), block_.size(), nonce, key_.data());
-    return block_;
+        nonce[i] = static_cast<unsigned char>(index >> (8 * i));
+    crypto_stream_chacha20(out.data(), out.size(), nonce, key_.data());
 }
 
 } // namespace keswold

@@ -34,6 +34,15 @@ class DrawSource {
     // one draw: a candidate code from 0 to 254, or kRedraw.
     std::span<const unsigned char> nextBlock();
 
+    // Each block is keystream of its own, so a run of blocks can be made on
+    // several threads at once: blockAt() reads only the key, and writes the
+    // block that the index-th call of nextBlock() gives. A caller that makes
+    // blocks so moves the stream past them with skipTo(), and nextBlock()
+    // goes on from there.
+    void blockAt(std::uint64_t index, std::span<unsigned char, kBlockSize> out) const;
+    std::uint64_t nextIndex() const { return blockIndex_; }
+    void skipTo(std::uint64_t index) { blockIndex_ = index; }
+
   private:
     Key key_;
     std::uint64_t blockIndex_ = 0;

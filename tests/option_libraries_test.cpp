@@ -1,0 +1,93 @@
+// The libraries keswold-cli loads, as the dynamic loader itself reports them
+// (LD_DEBUG=files): those that only one option needs are loaded only when it
+// is given, and one that cannot be loaded is named with its package.
+#include "support/child_process.h"
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace keswold::testing;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// keswold-cli started by env(1) with `variables` added to its environment.
+ProgramRun runCliWith(const Args& variables, const Args& args) {
+    Args command = variables;
+    command.push_back(KESWOLD_CLI);
+    command.insert(command.end(), args.begin(), args.end());
+    return runProgram("/usr/bin/env", command);
+}
+
+// Whether the loader reported loading a library whose name begins so.
+bool loaded(const ProgramRun& run, const std::string& name) {
+    return run.err.find("file=" + name) != std::string::npos;
+}
+
+} // namespace
+
+TEST(OptionLibraries, KeyboardLibrariesAreLoadedOnlyForTypeable) {
+    const ScratchFolder folder;
+    const std::string output = (folder.path() / "out.txt").string();
+    const struct {
+        Args args;
+        bool keyboard;
+    } cases[] = {
+        {{"-n", "1", "-l", "8"}, false},
+        {{"-n", "1", "-l", "8", "-o", output}, false},
+        {{"--seed", "4", "-n", "3", "--all", "--format", "json", "--entropy"}, false},
+        {{"-n", "1", "--upper", "--min-upper", "2", "--no-lookalikes", "--exclude", "Q"}, false},
+        {{"-n", "1", "--typeable", "us,de"}, true},
+    };
+    // libxml2 and ICU come with the layout registry; ICU's version differs
+    // between Debian releases.
+    const char* keyboardLibraries[] = {"libxkbcommon.so.0", "libxkbregistry.so.0", "libxml2.so.",
+                                       "libicuuc.so."};
+    for (const auto& c : cases) {
+        const ProgramRun run = runCliWith({"LD_DEBUG=files"}, c.args);
+        ASSERT_EQ(run.status, 0) << c.args.back() << ": " << run.err;
+        // What every run loads, to show that the loader's report was read.
+        EXPECT_TRUE(loaded(run, "libsodium.so.23")) << run.err;
+        for (const char* library : keyboardLibraries)
+            EXPECT_EQ(loaded(run, library), c.keyboard) << c.args.back() << ": " << library;
+    }
+}
+
+TEST(OptionLibraries, ALibraryThatCannotBeLoadedIsNamedWithItsPackage) {
+    const struct {
+        const char* soname;
+        const char* package;
+    } cases[] = {
+        {"libxkbcommon.so.0", "libxkbcommon0"},
+        {"libxkbregistry.so.0", "libxkbregistry0"},
+    };
+    for (const auto& c : cases) {
+        // A broken copy found first on the library path, as a damaged or
+        // half-removed package would leave it.
+        const ScratchFolder folder;
+        ASSERT_TRUE(writeWholeFile((folder.path() / c.soname).string(), ""));
+        const std::string output = (folder.path() / "out.txt").string();
+        ASSERT_TRUE(writeWholeFile(output, "old content"));
+        const std::string path = "LD_LIBRARY_PATH=" + folder.path().string();
+
+        const ProgramRun typeable =
+            runCliWith({path}, {"-n", "1", "--typeable", "us", "-o", output});
+        EXPECT_EQ(typeable.status, 1) << c.soname;
+        EXPECT_EQ(typeable.err.rfind(std::string("keswold-cli: --typeable 'us': cannot load ") +
+                                         c.soname + " (install the package " + c.package + "): ",
+                                     0),
+                  0u)
+            << typeable.err;
+        EXPECT_EQ(typeable.err.find('\n'), typeable.err.size() - 1) << "one line: " << typeable.err;
+        EXPECT_EQ(readWholeFile(output), "old content");
+
+        // Without the option nothing of the library is wanted.
+        const ProgramRun plain = runCliWith({path}, {"-n", "1", "-o", output});
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(readWholeFile(output).size(), 12u) << "ten characters, CR and LF";
+    }
+}
