@@ -79,10 +79,10 @@ std::string SystemLayouts::findUnknown(const std::vector<Layout>& layouts) const
 
 std::vector<std::string> SystemLayouts::knownNames() const {
     std::vector<std::string> names;
-    for (rxkb_layout* layout = rxkb_layout_first(registry_); layout;
-         layout = rxkb_layout_next(layout)) {
-        const char* variant = rxkb_layout_get_variant(layout);
-        names.push_back(layoutText({rxkb_layout_get_name(layout), variant ? variant : ""}));
+    for (rxkb_layout* layout = xkb_->rxkb_layout_first(registry_); layout;
+         layout = xkb_->rxkb_layout_next(layout)) {
+        const char* variant = xkb_->rxkb_layout_get_variant(layout);
+        names.push_back(layoutText({xkb_->rxkb_layout_get_name(layout), variant ? variant : ""}));
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
