@@ -88,6 +88,6 @@ TEST(OptionLibraries, ALibraryThatCannotBeLoadedIsNamedWithItsPackage) {
         // Without the option nothing of the library is wanted.
         const ProgramRun plain = runCliWith({path}, {"-n", "1", "-o", output});
         EXPECT_EQ(plain.status, 0) << plain.err;
-        EXPECT_EQ(readWholeFile(output).size(), 12u) << "ten characters, CR and LF";
+        EXPECT_EQ(readWholeFile(output).size(), 11u) << "ten characters and LF";
     }
 }
