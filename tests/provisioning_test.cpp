@@ -204,6 +204,41 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
     EXPECT_EQ(readWholeFile(path("out")), "old");
 }
 
+TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
+    // Slips keep the passwords as well as a people's file does.
+    const Args slipsOnly{"--names",     "N",    "--format", "chpasswd", "--hash",  "sha256crypt",
+                         "--hash-cost", "1000", "-o",       "OUT",      "--slips", "SLIPS"};
+    const Args all = [&] {
+        Args args = slipsOnly;
+        args.insert(args.end(), {"--people", "PEOPLE"});
+        return args;
+    }();
+    const auto run = [&](Args args, const std::string& slips) {
+        for (std::string& arg : args)
+            arg = arg == "N"        ? names()
+                  : arg == "OUT"    ? path("out")
+                  : arg == "PEOPLE" ? path("people")
+                  : arg == "SLIPS"  ? slips
+                                    : arg;
+        return runCli(args);
+    };
+    for (const char* name : {"out", "people", "slips.pdf"})
+        ASSERT_TRUE(writeWholeFile(path(name), "old"));
+
+    // A slips file that cannot be made: no file of the run is replaced.
+    const ProgramRun refused = run(all, path("missing/slips.pdf"));
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    for (const char* name : {"out", "people", "slips.pdf"})
+        EXPECT_EQ(readWholeFile(path(name)), "old") << name;
+
+    const ProgramRun written = run(slipsOnly, path("slips.pdf"));
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(readWholeFile(path("out")).rfind("alice:$5$", 0), 0u);
+    EXPECT_EQ(readWholeFile(path("slips.pdf")).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(readWholeFile(path("people")), "old");
+    EXPECT_EQ(leftOver(), (std::vector<std::string>{"out", "people", "slips.pdf"}));
+}
+
 TEST_F(Provisioning, TheHashLibraryIsLoadedOnlyForHash) {
     for (const bool hashing : {false, true}) {
         Args args{"LD_DEBUG=files", KESWOLD_CLI, "-n", "1"};
