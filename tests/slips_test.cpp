@@ -2,6 +2,7 @@
 // would check it with: pdfinfo, pdftotext, pdffonts, and pdftoppm then zbarimg
 // for the QR codes. And the rules for what a slip prints, case by case.
 #include "slips/slip_text.h"
+#include "text/utf8.h"
 
 #include "support/child_process.h"
 #include "support/files.h"
@@ -157,7 +158,7 @@ TEST(SlipText, NotesAndText) {
         {"\xE2\x82", false},         // cut short at the end
     };
     for (const auto& t : texts)
-        EXPECT_EQ(slips::isUtf8(t.text), t.utf8) << t.text;
+        EXPECT_EQ(isUtf8(t.text), t.utf8) << t.text;
 }
 
 class SlipsTest : public ::testing::Test {

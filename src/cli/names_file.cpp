@@ -1,6 +1,7 @@
 #include "cli/names_file.h"
 
 #include "cli/exit_status.h"
+#include "text/utf8.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,62 +13,16 @@
 namespace keswold::cli {
 namespace {
 
-bool isUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0; // continuation bytes after the lead
-        char32_t code = lead;
-        char32_t least = 0; // the smallest code that needs this many bytes
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-            least = 0x10000;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (extra > text.size() - i - 1)
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // The first control code in the name, as its number, or -1: C0 and DEL, and
 // C1 (0x80 to 0x9F) as a raw byte or as UTF-8. A byte that continues a UTF-8
 // sequence is part of its character, not a code of its own.
 int controlCode(std::string_view name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto code = static_cast<unsigned char>(name[i]);
+    for (std::size_t at = 0; at < name.size();) {
+        const auto [character, length] = decodeUtf8(name.substr(at));
+        const char32_t code = length == 0 ? static_cast<unsigned char>(name[at]) : character;
         if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F))
-            return code;
-        if (code == 0xC2 && i + 1 < name.size()) { // U+0080 to U+00BF
-            const auto next = static_cast<unsigned char>(name[i + 1]);
-            if (next >= 0x80 && next <= 0x9F)
-                return next;
-        }
-        // Skip the continuation bytes of a well-formed sequence.
-        const std::size_t extra = (code & 0xE0) == 0xC0   ? 1
-                                  : (code & 0xF0) == 0xE0 ? 2
-                                  : (code & 0xF8) == 0xF0 ? 3
-                                                          : 0;
-        if (extra > 0 && extra < name.size() - i && isUtf8(name.substr(i, extra + 1)))
-            i += extra;
+            return static_cast<int>(code);
+        at += length == 0 ? 1 : length;
     }
     return -1;
 }

@@ -4,6 +4,7 @@
 #include "cli/exit_status.h"
 #include "slips/slip_text.h"
 #include "slips/slips_pdf.h"
+#include "text/utf8.h"
 
 #include <sys/stat.h>
 
@@ -31,10 +32,10 @@ std::string slipsInputFault(const CliOptions& options, const std::vector<std::st
         return "--slips " + options.slipsPath + " is the output too: one would replace the other";
     if (!namesRead.empty() && namesRead != "-" && sameFile(options.slipsPath, namesRead))
         return "--slips " + options.slipsPath + " is the names file: it would be replaced";
-    if (!slips::isUtf8(options.slipNote))
+    if (!isUtf8(options.slipNote))
         return "--slip-note is not UTF-8 text, which a slip needs";
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!slips::isUtf8(names[i]))
+        if (!isUtf8(names[i]))
             return options.namesPath + " line " + std::to_string(i + 1) +
                    ": not UTF-8 text, which a slip needs";
     return {};

@@ -26,9 +26,6 @@ std::optional<unsigned char> firstUnshowable(std::string_view password);
 // on every scanner.
 bool isAscii(std::string_view password);
 
-// Whether `text` is well-formed UTF-8.
-bool isUtf8(std::string_view text);
-
 // The password's lines as printed, in UTF-8: the whole password on one line
 // when it has at most `cells` characters; otherwise groups of four separated
 // by a blank cell, as many whole groups to a line as `cells` holds. A space of

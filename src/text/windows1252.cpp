@@ -1,5 +1,7 @@
 #include "text/windows1252.h"
 
+#include "text/utf8.h"
+
 namespace keswold {
 namespace {
 
@@ -45,33 +47,6 @@ std::optional<unsigned char> windows1252OfUnicode(char32_t character) {
             return static_cast<unsigned char>(byte);
     return std::nullopt;
 }
-
-namespace {
-
-// The code point of the UTF-8 sequence at the start of `text` and its
-// length, or a length of 0 when it is not well-formed UTF-8 (overlong forms
-// and surrogates included).
-std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80)
-        return {lead, 1};
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || text.size() < length)
-        return {0, 0};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return {0, 0};
-        code = code << 6 | (next & 0x3F);
-    }
-    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {0, 0};
-    return {code, length};
-}
-
-} // namespace
 
 bool windows1252OfUtf8(std::string_view utf8, std::string& codes, std::string& unmapped) {
     codes.clear();

@@ -1,0 +1,18 @@
+// Reading UTF-8: one character at a time, and whether text is well-formed.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace keswold {
+
+// The code point of the UTF-8 sequence at the start of `text` and its
+// length, or a length of 0 when it is not well-formed UTF-8 (overlong forms
+// and surrogates included) or `text` is empty.
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text);
+
+// Whether the whole of `text` is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
+} // namespace keswold
