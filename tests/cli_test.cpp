@@ -32,51 +32,8 @@ ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdout
     return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
 }
 
-// Runs keswold-cli with its standard output on a pseudo-terminal, which is
-// also its controlling terminal (/dev/tty), as in a terminal window; `out` is
-// what reached the terminal. The terminal is raw, so the bytes arrive as
-// written.
 ProgramRun runOnTerminal(const Args& args) {
-    int terminal = -1;
-    int program = -1;
-    ProgramRun run;
-    if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
-        return run;
-    }
-    termios raw;
-    tcgetattr(program, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(program, TCSANOW, &raw);
-    char errPath[] = "/tmp/keswold-tty-err.XXXXXX";
-    const int errFd = mkstemp(errPath);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(program, TIOCSCTTY, 0);
-        dup2(program, STDOUT_FILENO);
-        dup2(errFd, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(KESWOLD_CLI)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(KESWOLD_CLI, argv.data());
-        _exit(127);
-    }
-    close(program);
-    // Read until the program's side is closed: Linux then says EIO.
-    char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
-        run.out.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    close(terminal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    close(errFd);
-    run.err = readWholeFile(errPath);
-    unlink(errPath);
-    return run;
+    return keswold::testing::runOnTerminal(KESWOLD_CLI, args);
 }
 
 // Whether the bytes hold a code a terminal acts on, other than a line end.

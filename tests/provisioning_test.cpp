@@ -411,28 +411,11 @@ TEST_F(Provisioning, ChpasswdTakesTheLinesAndPamTheirPasswords) {
 // Standard error on a pseudo-terminal, as in a terminal window: the progress
 // is one line that rewrites itself, and is wiped at the end.
 TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
-    int terminal = -1;
-    int program = -1;
-    ASSERT_EQ(openpty(&terminal, &program, nullptr, nullptr, nullptr), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(program, STDERR_FILENO);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        execl(KESWOLD_CLI, KESWOLD_CLI, "-n", "12", "-j", "1", "--hash", "yescrypt", "--format",
-              "csv", nullptr);
-        _exit(127);
-    }
-    close(program);
-    std::string seen;
-    char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
-        seen.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    close(terminal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const ProgramRun run =
+        runOnTerminal(KESWOLD_CLI, {"-n", "12", "-j", "1", "--hash", "yescrypt", "--format", "csv"},
+                      STDERR_FILENO);
+    EXPECT_EQ(run.status, 0);
+    const std::string& seen = run.err;
     EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
     EXPECT_NE(seen.find(" of 12, "), std::string::npos) << seen;
     EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;

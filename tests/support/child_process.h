@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,9 +17,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace keswold::testing {
@@ -125,6 +130,59 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     run.err = readWholeFile(errPath);
     unlink(outPath);
     unlink(errPath);
+    return run;
+}
+
+// Runs `program` with `args` and its descriptor `onTerminal` (standard output
+// or standard error) on a pseudo-terminal that is also its controlling
+// terminal (/dev/tty), as in a terminal window, standard input from
+// /dev/null. The terminal is raw, so the bytes arrive as written: that
+// stream's text in the result is what reached the terminal.
+inline ProgramRun runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                                int onTerminal = STDOUT_FILENO) {
+    int terminal = -1;
+    int side = -1;
+    ProgramRun run;
+    if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    termios raw;
+    tcgetattr(side, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(side, TCSANOW, &raw);
+    char otherPath[] = "/tmp/keswold-tty-other.XXXXXX";
+    const int otherFd = mkstemp(otherPath);
+    const int other = onTerminal == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        ioctl(side, TIOCSCTTY, 0);
+        dup2(side, onTerminal);
+        dup2(otherFd, other);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(side);
+    // Read until the program's side is closed: Linux then says EIO.
+    std::string& seen = onTerminal == STDOUT_FILENO ? run.out : run.err;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        seen.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    close(otherFd);
+    (onTerminal == STDOUT_FILENO ? run.err : run.out) = readWholeFile(otherPath);
+    unlink(otherPath);
     return run;
 }
 
