@@ -1,7 +1,7 @@
 // keswold-cli as a user runs it: the real binary, real files, and Python's own
 // csv and json readers to read its output back.
-#include "export/password_file.h"
 #include "generator/generate.h"
+#include "seeded_batches.h"
 
 #include "support/child_process.h"
 #include "support/files.h"
@@ -74,17 +74,6 @@ ProgramRun runOnTerminal(const Args& args) {
     return run;
 }
 
-std::vector<std::string> coreBatch(const GenerateOptions& options) {
-    const auto batch = generatePasswords(options);
-    return batch ? batch->passwords : std::vector<std::string>{};
-}
-
-GenerateOptions seeded(const char* seed, int count, int length, ClassChoice classes,
-                       bool useAll = false) {
-    return {
-        std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed, {}};
-}
-
 std::string joined(const std::vector<std::string>& lines, std::string_view end) {
     std::string text;
     for (const std::string& line : lines)
@@ -138,12 +127,6 @@ class CliTest : public ::testing::Test {
         return path(name);
     }
 
-    // What the window's Save writes for these passwords.
-    std::string savedByWindow(const std::vector<std::string>& passwords) const {
-        EXPECT_TRUE(SaveListToFile(QString::fromStdString(path("window.txt")), passwords).saved);
-        return readWholeFile(path("window.txt"));
-    }
-
     // Python's reading of a csv or json file, one line of hex fields a record.
     std::string parsedBack(const char* kind, const std::string& file, bool utf8 = false) const {
         Args args{PARSE_BACK_SCRIPT, kind, file};
@@ -157,19 +140,10 @@ class CliTest : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
-    const struct {
-        Args args;
-        GenerateOptions options;
-    } cases[] = {
-        {{"--seed", "007"}, seeded("007", 10, 10, {.upper = true, .lower = true})},
-        {{"--seed", "12abc", "-n", "32000", "-l", "99", "--upper", "--lower", "--digits"},
-         seeded("12abc", 32000, 99, {.upper = true, .lower = true, .numeric = true})},
-        {{"--seed=-0.50", "--count=50", "--length=20", "--all"}, seeded("-0.50", 50, 20, {}, true)},
-        {{"--seed", "1e400", "-n7", "-l99", "--symbols", "--extended"},
-         seeded("1e400", 7, 99, {.symbols = true, .extended = true})},
-    };
-    for (const auto& c : cases) {
+// The window's Save writes the same file (cli_window_test.cpp); -o writes
+// CR LF as it does, standard output LF.
+TEST_F(CliTest, SeededBatchIsTheCoresBatchByteForByte) {
+    for (const SeededBatch& c : seededBatches()) {
         const auto passwords = coreBatch(c.options);
         ASSERT_FALSE(passwords.empty());
 
@@ -178,7 +152,7 @@ TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
         const ProgramRun saved = runCli(toFile);
         EXPECT_EQ(saved.status, 0) << saved.err;
         EXPECT_EQ(saved.out, "");
-        EXPECT_TRUE(readWholeFile(path("cli.txt")) == savedByWindow(passwords)) << c.args[1];
+        EXPECT_TRUE(readWholeFile(path("cli.txt")) == joined(passwords, "\r\n")) << c.args[1];
 
         const ProgramRun printed = runCli(c.args);
         EXPECT_EQ(printed.status, 0) << printed.err;

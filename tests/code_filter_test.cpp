@@ -133,7 +133,8 @@ TEST(CodeFilter, LimitCapsTheChosenMethod) {
                 EXPECT_EQ(chosen, limit);
             }
         }
-        if (limit == Method::Sse2) {
+        // How SSE2 gives way to the table, where the processor has SSE2 at all.
+        if (limit == Method::Sse2 && CodeFilter::runsHere(Method::Sse2)) {
             EXPECT_EQ(CodeFilter(sparse).method(), Method::Sse2);
             EXPECT_EQ(CodeFilter(dense).method(), Method::Table);
             EXPECT_EQ(CodeFilter(everyCode()).method(), Method::Sse2);
