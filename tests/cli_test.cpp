@@ -51,11 +51,13 @@ ProgramRun runOnTerminal(const Args& args) {
     if (pid == 0) {
         dup2(program, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(KESWOLD_CLI)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        std::vector<std::string> line = launchLine(KESWOLD_CLI);
+        line.insert(line.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : line)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
-        execv(KESWOLD_CLI, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(program);
@@ -117,7 +119,9 @@ class CliTest : public ::testing::Test {
             chmod(path("keswold-cli").c_str(), 0755);
         }
         const std::string id = std::to_string(uid);
-        Args line{"--reuid=" + id, "--regid=" + id, "--clear-groups", path("keswold-cli")};
+        Args line{"--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        for (const std::string& part : launchLine(path("keswold-cli")))
+            line.push_back(part);
         line.insert(line.end(), args.begin(), args.end());
         return runProgram("/usr/bin/setpriv", line);
     }
@@ -838,6 +842,9 @@ TEST_F(CliTest, TheNamesFileIsNeverTheOutput) {
 TEST_F(CliTest, OutOfMemoryIsSaidInWords) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
+#if defined(KESWOLD_TEST_EMULATED)
+    GTEST_SKIP() << "the memory limit would hold the emulator running the program too";
 #endif
     std::string names;
     for (int i = 0; i < 32767; ++i)

@@ -65,6 +65,9 @@ inline void expectClosedToItsOwnUser(std::vector<const char*> argv) {
 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
+    // Made before the child gives up root, who may read what it cannot.
+    std::vector<std::string> line = launchLine(argv[0]);
+    line.insert(line.end(), argv.begin() + 1, argv.end());
     const pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
@@ -74,8 +77,8 @@ inline void expectClosedToItsOwnUser(std::vector<const char*> argv) {
         close(ready[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         std::vector<char*> args;
-        for (const char* arg : argv)
-            args.push_back(const_cast<char*>(arg));
+        for (std::string& arg : line)
+            args.push_back(arg.data());
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
