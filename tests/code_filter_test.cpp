@@ -16,8 +16,8 @@ namespace {
 
 using Method = CodeFilter::Method;
 
-constexpr Method kMethods[] = {Method::Table, Method::Sse2, Method::Ssse3, Method::Avx2,
-                               Method::Avx512};
+constexpr Method kMethods[] = {Method::Table, Method::Neon, Method::Sse2,
+                               Method::Ssse3, Method::Avx2, Method::Avx512};
 
 std::string nameOf(Method method) {
     return std::string(CodeFilter::methodName(method));
