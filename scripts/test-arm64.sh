@@ -22,7 +22,6 @@ start=$SECONDS
 
 scripts/install-deps.sh --arm64
 qemu=/usr/bin/qemu-aarch64-static
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(scripts/source-date-epoch.sh)}
 
 # Can the kernel start an arm64 program? A tiny one, tried.
 probe_dir=$(mktemp -d)
