@@ -131,6 +131,18 @@ class CliTest : public ::testing::Test {
         return path(name);
     }
 
+    // keswold-cli for a shell script to run; where the tests start it through
+    // an emulator, a script that does.
+    std::string cliForShell() const {
+        const auto line = launchLine(KESWOLD_CLI);
+        if (line.size() == 1)
+            return KESWOLD_CLI;
+        const std::string script =
+            writeFile("cli.sh", "#!/bin/sh\nexec '" + line[0] + "' '" + line[1] + "' \"$@\"\n");
+        EXPECT_EQ(chmod(script.c_str(), 0700), 0);
+        return script;
+    }
+
     // Python's reading of a csv or json file, one line of hex fields a record.
     std::string parsedBack(const char* kind, const std::string& file, bool utf8 = false) const {
         Args args{PARSE_BACK_SCRIPT, kind, file};
@@ -197,7 +209,7 @@ TEST_F(CliTest, NamesFromStandardInput) {
     ASSERT_EQ(expected.status, 0) << expected.err;
 
     // As a user's shell runs it, with the file on standard input.
-    Args shell{"-c", "exec \"$0\" \"$@\" < " + names, KESWOLD_CLI};
+    Args shell{"-c", "exec \"$0\" \"$@\" < " + names, cliForShell()};
     shell.insert(shell.end(), args.begin(), args.end());
     const ProgramRun piped = runProgram("/bin/sh", shell);
     EXPECT_EQ(piped.status, 0) << piped.err;
@@ -769,9 +781,10 @@ TEST_F(CliTest, DescriptorNamesAreWrittenWhereTheyStand) {
         {R"("$1" --seed 7 -n 3 --eol lf -o >(cat > "$2"); wait $!)", "", seven},
     };
     const std::string file = path("out");
+    const std::string cli = cliForShell();
     for (const auto& c : cases) {
         writeFile("out", c.before);
-        const ProgramRun run = runProgram("/bin/bash", {"-c", c.script, "bash", KESWOLD_CLI, file});
+        const ProgramRun run = runProgram("/bin/bash", {"-c", c.script, "bash", cli, file});
         EXPECT_EQ(run.status, 0) << c.script << ": " << run.err;
         EXPECT_EQ(readWholeFile(file), c.after) << c.script;
     }

@@ -39,7 +39,9 @@ candidates() {
     esac | sed 's:/$::; s:.*/::; s/^--[a-z0-9-]*=//' | sort -u | paste -sd' ' -
 }
 
-options=$(keswold-cli --help | grep -oE '^  (-[a-z], )? *--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' |
+# A cross-built keswold-cli runs through the emulator the tests run under, if
+# this machine needs one (KESWOLD_TEST_EMULATOR, set by ctest).
+options=$(${KESWOLD_TEST_EMULATOR:-} "$root/usr/bin/keswold-cli" --help | grep -oE '^  (-[a-z], )? *--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' |
     sort | paste -sd' ' -)
 [ -n "$options" ] || fail "--help lists no options"
 
