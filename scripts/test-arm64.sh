@@ -56,7 +56,7 @@ cmake -S . -B "$arm64_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESWOLD_BUILD_WINDOW=OFF -DKESWOLD_BUILD_BENCH=OFF \
     "$emulator_option" >/dev/null
 cmake --build "$arm64_dir" -j"$jobs" >/dev/null
-file "$arm64_dir/keswold-cli"
+readelf -hW "$arm64_dir/keswold-cli" | grep -E "Class|Machine"
 echo "Built for arm64: $((SECONDS - start)) s"
 
 scripts/check-hardening.sh "$arm64_dir/keswold-cli"
