@@ -58,6 +58,11 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmak
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack asks dpkg for the architecture, which is this machine's; a cross
+# build for arm64 (cmake/aarch64-linux-gnu.cmake) makes an arm64 package.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 list(JOIN KESWOLD_CLI_DEPENDS ", " CPACK_DEBIAN_CLI_PACKAGE_DEPENDS)
 list(JOIN KESWOLD_WINDOW_DEPENDS ", " CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS)
 # Up to this version keswold-cli was part of the window's package: upgrading
