@@ -143,9 +143,9 @@ int main(int argc, char** argv) {
         {"AllClasses", allowedCodes({true, true, true, true, true})},
         {"UseAll", everyCode()},
     };
-    const CodeFilter::Method methods[] = {CodeFilter::Method::Table, CodeFilter::Method::Sse2,
-                                          CodeFilter::Method::Ssse3, CodeFilter::Method::Avx2,
-                                          CodeFilter::Method::Avx512};
+    const CodeFilter::Method methods[] = {CodeFilter::Method::Table, CodeFilter::Method::Neon,
+                                          CodeFilter::Method::Sse2,  CodeFilter::Method::Ssse3,
+                                          CodeFilter::Method::Avx2,  CodeFilter::Method::Avx512};
     benchmark::Initialize(&argc, argv);
     keswold::bench::RatioReporter reporter;
     for (const Choice& choice : choices) {

@@ -1,20 +1,55 @@
-# `cpack -G DEB` in the build folder makes keswold_<version>_<arch>.deb from
-# what `cmake --install` puts in place. dpkg-shlibdeps works out the
-# libraries; the fonts are named here, since nothing links against them.
+# `cpack -G DEB` in the build folder makes two packages from what
+# `cmake --install` puts in place, one per install component:
+#   keswold-cli_<version>_<arch>.deb  component cli: the command, its manual
+#                                     page and completions; no Qt, for servers
+#   keswold_<version>_<arch>.deb      component window: the window, which
+#                                     depends on keswold-cli of the same version
+# A build without the window (KESWOLD_BUILD_WINDOW=OFF) makes keswold-cli alone.
+# dpkg-shlibdeps works out the libraries each program links; what it cannot
+# see (fonts, libraries opened with dlopen) is named in the package's list
+# below: add to KESWOLD_CLI_DEPENDS or KESWOLD_WINDOW_DEPENDS, one entry a
+# package, and nothing else needs to change.
+# libxcrypt, which keswold-cli opens for --hash only.
+set(KESWOLD_CLI_DEPENDS libcrypt1)
+set(KESWOLD_CLI_RECOMMENDS "libxkbcommon0 (>= 1.0.0)" "libxkbregistry0 (>= 1.0.0)" libcairo2
+    libfreetype6 libqrencode4 "libpaper2 | libpaper1")
+# The faces the list, the fields and the rest of the window are drawn in, and
+# the command the window's package holds nothing of.
+set(KESWOLD_WINDOW_DEPENDS "keswold-cli (= ${PROJECT_VERSION})" fonts-ocr-a fonts-dejavu-core)
+
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli)
+if(KESWOLD_BUILD_WINDOW)
+    list(APPEND CPACK_COMPONENTS_ALL window)
+endif()
 set(CPACK_PACKAGE_NAME keswold)
 set(CPACK_PACKAGE_VENDOR Dunmarrow)
 set(CPACK_PACKAGE_CONTACT "Dunmarrow <keswold@dunmarrow.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "makes batches of random passwords")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://dunmarrow.example/keswold/")
+# The first line of each description is its package's summary (with no
+# CPACK_PACKAGE_DESCRIPTION_SUMMARY, CPack puts none of its own before it).
 # Debian shows the description as it is, so its lines are kept short.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+string(JOIN "\n" CPACK_DEBIAN_WINDOW_DESCRIPTION
+       "makes batches of random passwords in a window"
        "Keswold is a small desktop program that makes batches of random passwords."
        "You choose the kinds of characters (upper-case and lower-case letters,"
        "digits, symbols, the upper half of the 8-bit character set, or every"
        "character), the length and how many. The generator is keyed from the"
        "system's secure random source, or from a number you type to make the same"
        "batch again. Save writes the list to a text file, one password per line.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://dunmarrow.example/keswold/")
+string(JOIN "\n" CPACK_DEBIAN_CLI_DESCRIPTION
+       "makes batches of random passwords from the command line"
+       "keswold-cli makes the batches of random passwords that the Keswold window"
+       "makes, for scripts and for provisioning many accounts at once: plain lists,"
+       "chpasswd input, CSV, JSON or cloud-init user-data, for a list of user"
+       "names, under rules such as minimum counts of each kind of character or the"
+       "characters that several keyboard layouts type alike; passphrases; crypt(3)"
+       "hashes for the machines beside the passwords for the people, and printable"
+       "slips to hand out. It needs no graphical libraries, so it suits servers; a"
+       "seed gives, byte for byte, the batch the window saves.")
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME keswold-cli)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME keswold)
 # The programs are stripped as Debian strips its own (see the script), not
 # by CPack's plain strip.
 set(CPACK_STRIP_FILES OFF)
@@ -28,17 +63,23 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmak
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the list, the fields and the rest of the window are drawn in, and
-# libxcrypt for keswold-cli --hash, which opens it only then (dlopen), so
-# that dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ocr-a, fonts-dejavu-core, libcrypt1")
-# qt6-wayland: native on Wayland, not through XWayland. The rest keswold-cli
-# opens by name only for the option that needs them (so dpkg-shlibdeps cannot
-# see them), and names the package of any that is missing, while everything
-# else works: the keyboard libraries for --typeable (the functions used came
-# with 1.0), and for --slips cairo, FreeType, libqrencode and libpaper
-# (libpaper2 on Debian 13, libpaper1 before it).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-wayland, libxkbcommon0 (>= 1.0.0), libxkbregistry0 (>= 1.0.0), libcairo2, libfreetype6, libqrencode4, libpaper2 | libpaper1")
+# CPack asks dpkg for the architecture, which is this machine's; a cross
+# build for arm64 (cmake/aarch64-linux-gnu.cmake) makes an arm64 package.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
+list(JOIN KESWOLD_CLI_DEPENDS ", " CPACK_DEBIAN_CLI_PACKAGE_DEPENDS)
+list(JOIN KESWOLD_WINDOW_DEPENDS ", " CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS)
+# Up to this version keswold-cli was part of the window's package: upgrading
+# one installed package of an older version moves the command over.
+set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "keswold (<< ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "keswold (<< ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-wayland") # native on Wayland, not through XWayland
+# What keswold-cli opens by name only for the option that needs it (so
+# dpkg-shlibdeps cannot see it), naming the package of any that is missing
+# while everything else works: the keyboard libraries for --typeable (the
+# functions used came with 1.0), and for --slips cairo, FreeType, libqrencode
+# and libpaper (libpaper2 on Debian 13, libpaper1 before it).
+list(JOIN KESWOLD_CLI_RECOMMENDS ", " CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS)
 
 include(CPack)

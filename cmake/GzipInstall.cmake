@@ -3,12 +3,12 @@
 # bytes.
 find_program(KESWOLD_GZIP gzip REQUIRED)
 
-# keswold_install_gzipped(<target> DESTINATION <dir> FILES <file>...)
+# keswold_install_gzipped(<target> DESTINATION <dir> COMPONENT <package> FILES <file>...)
 # compresses each file at build time (as part of `all`, under <target>) and
-# installs <name>.gz into <dir>.
+# installs <name>.gz into <dir>, as part of that package.
 function(keswold_install_gzipped target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESTINATION" "FILES")
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/gzipped)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESTINATION;COMPONENT" "FILES")
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/gzipped/${target})
     file(MAKE_DIRECTORY ${work})
     set(outputs)
     foreach(source IN LISTS arg_FILES)
@@ -23,5 +23,5 @@ function(keswold_install_gzipped target)
         list(APPEND outputs ${work}/${name}.gz)
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
-    install(FILES ${outputs} DESTINATION ${arg_DESTINATION})
+    install(FILES ${outputs} DESTINATION ${arg_DESTINATION} COMPONENT ${arg_COMPONENT})
 endfunction()

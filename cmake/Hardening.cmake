@@ -1,15 +1,17 @@
 # The optimised builds, the ones that are installed and packaged, get the
 # protections Debian builds its own packages with (dpkg-buildflags with
 # hardening=+all): stack protector and stack-clash checks, fortified libc
-# calls, control-flow protection, and relocations made read-only and bound at
-# start-up. The sanitizer and fuzz builds are Debug builds and keep only their
-# own flags.
+# calls, control-flow protection (branch protection on arm64), and
+# relocations made read-only and bound at start-up. The sanitizer and fuzz
+# builds are Debug builds and keep only their own flags.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 set(hardening -fstack-protector-strong)
-foreach(flag -fstack-clash-protection -fcf-protection)
+# Control-flow protection is -fcf-protection on x86 and pointer
+# authentication with branch targets on arm64; each compiler takes its own.
+foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "KESWOLD_HAS${flag}" have)
     check_cxx_compiler_flag(${flag} ${have})
     if(${have})

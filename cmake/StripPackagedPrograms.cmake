@@ -1,8 +1,9 @@
 # Run by cpack after it has installed the package's files into its staging
 # folder: strips every program under usr/bin the way Debian strips its own
 # packages, which also drops the compiler's .comment and .note sections that
-# a plain strip keeps.
-file(GLOB programs ${CPACK_TEMPORARY_DIRECTORY}/usr/bin/*)
+# a plain strip keeps. With one package per component, each has its own
+# staging folder below that one.
+file(GLOB programs ${CPACK_TEMPORARY_DIRECTORY}/usr/bin/* ${CPACK_TEMPORARY_DIRECTORY}/*/usr/bin/*)
 if(NOT programs)
     message(FATAL_ERROR "no programs in ${CPACK_TEMPORARY_DIRECTORY}/usr/bin to strip")
 endif()

@@ -6,6 +6,10 @@
 #
 #   scripts/check-hardening.sh PROGRAM...
 #
+# An arm64 program must also have branch protection: signed return addresses
+# (paciasp) and branch targets (bti) in its code, read with the cross
+# binutils' objdump.
+#
 # Fortified libc calls (*_chk) are reported but not required: the compiler
 # fortifies only calls whose buffer size it knows, and a program may have
 # none. Control-flow protection is not checked either, since the binary is
@@ -26,9 +30,18 @@ for program in "$@"; do
     grep -q GNU_RELRO <<<"$segments" || missing+=(RELRO)
     grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || missing+=(BIND_NOW)
     grep -qx __stack_chk_fail <<<"$imports" || missing+=("stack protector")
+    # arm64 programs, as Debian builds them: return addresses signed (PAC)
+    # and indirect branches landing only on marked places (BTI).
+    if grep -q 'Machine: *AArch64' <<<"$header"; then
+        code=$(aarch64-linux-gnu-objdump -d "$program" 2>/dev/null || objdump -d "$program")
+        grep -qw paciasp <<<"$code" && grep -qE '\bbti\b' <<<"$code" ||
+            missing+=("branch protection (PAC and BTI)")
+    fi
     fortified=$(grep -cE '^__.*_chk$' <<<"$imports" || true)
     if [ ${#missing[@]} -eq 0 ]; then
-        echo "$program: hardened (PIE, RELRO, BIND_NOW, stack protector; $fortified fortified libc calls)"
+        found="PIE, RELRO, BIND_NOW, stack protector"
+        grep -q 'Machine: *AArch64' <<<"$header" && found+=", branch protection"
+        echo "$program: hardened ($found; $fortified fortified libc calls)"
     else
         printf -v lacks '%s, ' "${missing[@]}"
         echo "$program: NOT hardened, lacks: ${lacks%, }" >&2

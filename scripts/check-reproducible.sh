@@ -2,8 +2,8 @@
 # Builds the Debian package twice from the same source, in two fresh folders
 # at different paths, one after the other (so at different times, with files
 # of different ages) and under different umasks, and checks that the two .deb
-# files are the same byte for byte. Prints the package's sha256; on a
-# difference, what differs.
+# files (keswold-cli's and the window's) are the same byte for byte. Prints
+# each package's sha256; on a difference, what differs.
 # The source is the checkout's committed tree plus any uncommitted changes to
 # its files (new files count once committed), or the folder as it is when it
 # is not a git checkout.
@@ -52,22 +52,27 @@ start=$SECONDS
 (umask 027 && build_in "$work/the-second-build")
 echo "Second build: $((SECONDS - start)) s"
 
-debs=("$work"/first/build/keswold_*.deb)
-one=${debs[0]}
-two=$work/the-second-build/build/$(basename "$one")
-[ -f "$two" ] || fail "the second build made no $(basename "$one")"
-sha256sum "$one" "$two" | sed "s|$work/||"
-if cmp -s "$one" "$two"; then
-    echo "Reproducible: both builds gave the same $(basename "$one")"
-    exit 0
-fi
-
-echo "The two packages differ:" >&2
-cmp "$one" "$two" >&2 || true
-diff <(dpkg-deb -c "$one") <(dpkg-deb -c "$two") >&2 || true
-diff <(dpkg-deb -I "$one") <(dpkg-deb -I "$two") >&2 || true
-mkdir "$work/a" "$work/b"
-dpkg-deb -R "$one" "$work/a"
-dpkg-deb -R "$two" "$work/b"
-diff -rq "$work/a" "$work/b" | sed "s|$work/||g" >&2 || true
-fail "the same source built twice gave different packages"
+# Both packages, keswold-cli and the window's.
+debs=("$work"/first/build/*.deb)
+[ ${#debs[@]} -eq 2 ] || fail "the first build made ${#debs[@]} packages, not 2"
+differ=0
+for one in "${debs[@]}"; do
+    two=$work/the-second-build/build/$(basename "$one")
+    [ -f "$two" ] || fail "the second build made no $(basename "$one")"
+    sha256sum "$one" "$two" | sed "s|$work/||"
+    if cmp -s "$one" "$two"; then
+        echo "Reproducible: both builds gave the same $(basename "$one")"
+        continue
+    fi
+    differ=1
+    echo "The two $(basename "$one") differ:" >&2
+    cmp "$one" "$two" >&2 || true
+    diff <(dpkg-deb -c "$one") <(dpkg-deb -c "$two") >&2 || true
+    diff <(dpkg-deb -I "$one") <(dpkg-deb -I "$two") >&2 || true
+    rm -rf "$work/a" "$work/b"
+    mkdir "$work/a" "$work/b"
+    dpkg-deb -R "$one" "$work/a"
+    dpkg-deb -R "$two" "$work/b"
+    diff -rq "$work/a" "$work/b" | sed "s|$work/||g" >&2 || true
+done
+[ $differ -eq 0 ] || fail "the same source built twice gave different packages"

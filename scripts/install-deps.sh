@@ -2,7 +2,11 @@
 # Installs the Debian/Ubuntu packages that building, testing, packaging and
 # running need, skipping any that are already there. Extra package names given
 # as arguments are installed too (scripts/fuzz.sh asks for clang, for one).
-# With --run first, only what building and running the window need.
+# With --run first, only what building and running the window need. With
+# --arm64 first, only what the part without the window needs, here and cross-
+# built for arm64 and tested under qemu-user (scripts/test-arm64.sh): the
+# cross compiler, the emulator, and the libraries' arm64 development packages
+# (the arm64 architecture is added to dpkg for them).
 set -euo pipefail
 
 packages=(
@@ -14,8 +18,23 @@ packages=(
     fonts-ocr-a fonts-dejavu-core
     libcairo2-dev libqrencode-dev libpaper-dev
 )
+arm64=0
 if [ "${1:-}" = --run ]; then
     shift
+elif [ "${1:-}" = --arm64 ]; then
+    shift
+    arm64=1
+    # libxkbcommon-dev does not bring libxkbregistry-dev along: each is named.
+    packages=(
+        cmake g++ make pkg-config
+        libsodium-dev libxkbcommon-dev libxkbregistry-dev xkb-data libcrypt-dev
+        libcairo2-dev libqrencode-dev libpaper-dev fonts-dejavu-core
+        python3 python3-yaml pamtester bash-completion zsh fish poppler-utils zbar-tools
+        g++-aarch64-linux-gnu qemu-user-static
+        libsodium-dev:arm64 libxkbcommon-dev:arm64 libxkbregistry-dev:arm64 libgtest-dev:arm64
+        libcrypt-dev:arm64 libcairo2-dev:arm64 libfreetype-dev:arm64 libqrencode-dev:arm64
+        libpaper-dev:arm64
+    )
 else
     packages+=(
         libgtest-dev libbenchmark-dev
@@ -37,6 +56,9 @@ done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ $arm64 -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $sudo dpkg --add-architecture arm64
+fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

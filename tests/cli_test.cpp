@@ -1,7 +1,7 @@
 // keswold-cli as a user runs it: the real binary, real files, and Python's own
 // csv and json readers to read its output back.
-#include "export/password_file.h"
 #include "generator/generate.h"
+#include "seeded_batches.h"
 
 #include "support/child_process.h"
 #include "support/files.h"
@@ -44,17 +44,6 @@ bool holdsControls(std::string_view bytes) {
             return true;
     }
     return false;
-}
-
-std::vector<std::string> coreBatch(const GenerateOptions& options) {
-    const auto batch = generatePasswords(options);
-    return batch ? batch->passwords : std::vector<std::string>{};
-}
-
-GenerateOptions seeded(const char* seed, int count, int length, ClassChoice classes,
-                       bool useAll = false) {
-    return {
-        std::to_string(length), std::to_string(count), seed, classes, useAll, Seeding::Seed, {}};
 }
 
 std::string joined(const std::vector<std::string>& lines, std::string_view end) {
@@ -100,7 +89,9 @@ class CliTest : public ::testing::Test {
             chmod(path("keswold-cli").c_str(), 0755);
         }
         const std::string id = std::to_string(uid);
-        Args line{"--reuid=" + id, "--regid=" + id, "--clear-groups", path("keswold-cli")};
+        Args line{"--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        for (const std::string& part : launchLine(path("keswold-cli")))
+            line.push_back(part);
         line.insert(line.end(), args.begin(), args.end());
         return runProgram("/usr/bin/setpriv", line);
     }
@@ -110,10 +101,16 @@ class CliTest : public ::testing::Test {
         return path(name);
     }
 
-    // What the window's Save writes for these passwords.
-    std::string savedByWindow(const std::vector<std::string>& passwords) const {
-        EXPECT_TRUE(SaveListToFile(QString::fromStdString(path("window.txt")), passwords).saved);
-        return readWholeFile(path("window.txt"));
+    // keswold-cli for a shell script to run; where the tests start it through
+    // an emulator, a script that does.
+    std::string cliForShell() const {
+        const auto line = launchLine(KESWOLD_CLI);
+        if (line.size() == 1)
+            return KESWOLD_CLI;
+        const std::string script =
+            writeFile("cli.sh", "#!/bin/sh\nexec '" + line[0] + "' '" + line[1] + "' \"$@\"\n");
+        EXPECT_EQ(chmod(script.c_str(), 0700), 0);
+        return script;
     }
 
     // Python's reading of a csv or json file, one line of hex fields a record.
@@ -129,19 +126,10 @@ class CliTest : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
-    const struct {
-        Args args;
-        GenerateOptions options;
-    } cases[] = {
-        {{"--seed", "007"}, seeded("007", 10, 10, {.upper = true, .lower = true})},
-        {{"--seed", "12abc", "-n", "32000", "-l", "99", "--upper", "--lower", "--digits"},
-         seeded("12abc", 32000, 99, {.upper = true, .lower = true, .numeric = true})},
-        {{"--seed=-0.50", "--count=50", "--length=20", "--all"}, seeded("-0.50", 50, 20, {}, true)},
-        {{"--seed", "1e400", "-n7", "-l99", "--symbols", "--extended"},
-         seeded("1e400", 7, 99, {.symbols = true, .extended = true})},
-    };
-    for (const auto& c : cases) {
+// The window's Save writes the same file (cli_window_test.cpp); -o writes
+// CR LF as it does, standard output LF.
+TEST_F(CliTest, SeededBatchIsTheCoresBatchByteForByte) {
+    for (const SeededBatch& c : seededBatches()) {
         const auto passwords = coreBatch(c.options);
         ASSERT_FALSE(passwords.empty());
 
@@ -151,7 +139,7 @@ TEST_F(CliTest, SeededBatchIsTheWindowsBatchByteForByte) {
         const ProgramRun saved = runCli(asWindow);
         EXPECT_EQ(saved.status, 0) << saved.err;
         EXPECT_EQ(saved.out, "");
-        EXPECT_TRUE(readWholeFile(path("cli.txt")) == savedByWindow(passwords)) << c.args[1];
+        EXPECT_TRUE(readWholeFile(path("cli.txt")) == joined(passwords, "\r\n")) << c.args[1];
 
         // By default a file and standard output get the same LF lines.
         Args toFile = c.args;
@@ -197,7 +185,7 @@ TEST_F(CliTest, NamesFromStandardInput) {
     ASSERT_EQ(expected.status, 0) << expected.err;
 
     // As a user's shell runs it, with the file on standard input.
-    Args shell{"-c", "exec \"$0\" \"$@\" < " + names, KESWOLD_CLI};
+    Args shell{"-c", "exec \"$0\" \"$@\" < " + names, cliForShell()};
     shell.insert(shell.end(), args.begin(), args.end());
     const ProgramRun piped = runProgram("/bin/sh", shell);
     EXPECT_EQ(piped.status, 0) << piped.err;
@@ -889,9 +877,10 @@ TEST_F(CliTest, DescriptorNamesAreWrittenWhereTheyStand) {
         {R"(exec "$1" --seed 7 -n 3 --eol lf -o "$2" >> "$2")", "old\n", "old\n" + seven},
     };
     const std::string file = path("out");
+    const std::string cli = cliForShell();
     for (const auto& c : cases) {
         writeFile("out", c.before);
-        const ProgramRun run = runProgram("/bin/bash", {"-c", c.script, "bash", KESWOLD_CLI, file});
+        const ProgramRun run = runProgram("/bin/bash", {"-c", c.script, "bash", cli, file});
         EXPECT_EQ(run.status, 0) << c.script << ": " << run.err;
         EXPECT_EQ(readWholeFile(file), c.after) << c.script;
     }
@@ -967,6 +956,9 @@ TEST_F(CliTest, TheNamesFileIsNeverTheOutput) {
 TEST_F(CliTest, OutOfMemoryIsSaidInWords) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
+#if defined(KESWOLD_TEST_EMULATED)
+    GTEST_SKIP() << "the memory limit would hold the emulator running the program too";
 #endif
     std::string names;
     for (int i = 0; i < 32767; ++i)

@@ -16,8 +16,8 @@ namespace {
 
 using Method = CodeFilter::Method;
 
-constexpr Method kMethods[] = {Method::Table, Method::Sse2, Method::Ssse3, Method::Avx2,
-                               Method::Avx512};
+constexpr Method kMethods[] = {Method::Table, Method::Neon, Method::Sse2,
+                               Method::Ssse3, Method::Avx2, Method::Avx512};
 
 std::string nameOf(Method method) {
     return std::string(CodeFilter::methodName(method));
@@ -133,7 +133,8 @@ TEST(CodeFilter, LimitCapsTheChosenMethod) {
                 EXPECT_EQ(chosen, limit);
             }
         }
-        if (limit == Method::Sse2) {
+        // How SSE2 gives way to the table, where the processor has SSE2 at all.
+        if (limit == Method::Sse2 && CodeFilter::runsHere(Method::Sse2)) {
             EXPECT_EQ(CodeFilter(sparse).method(), Method::Sse2);
             EXPECT_EQ(CodeFilter(dense).method(), Method::Table);
             EXPECT_EQ(CodeFilter(everyCode()).method(), Method::Sse2);

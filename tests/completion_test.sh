@@ -43,6 +43,16 @@ for prefix in /usr/local /usr; do
     DESTDIR=$root cmake --install "$1" --prefix "$prefix" >/dev/null
     # fish finds a command's completions only for a command on the PATH.
     PATH=$root$prefix/bin:$PATH
+    # A cross-built keswold-cli runs through the emulator the tests run under,
+    # if this machine needs one (KESWOLD_TEST_EMULATOR, set by ctest): the
+    # shells then find, under its name, a script that starts it so.
+    if [ -n "${KESWOLD_TEST_EMULATOR:-}" ]; then
+        mkdir -p "$base/emulated$prefix"
+        printf '#!/bin/sh\nexec %s %q "$@"\n' "$KESWOLD_TEST_EMULATOR" \
+            "$root$prefix/bin/keswold-cli" >"$base/emulated$prefix/keswold-cli"
+        chmod +x "$base/emulated$prefix/keswold-cli"
+        PATH=$base/emulated$prefix:$PATH
+    fi
     options=$(keswold-cli --help | grep -oE '^  (-[a-z], )? *--[a-z0-9-]+' |
         grep -oE -- '--[a-z0-9-]+' | sort | paste -sd' ' -)
     [ -n "$options" ] || fail "--help lists no options"

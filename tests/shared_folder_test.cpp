@@ -15,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,16 +149,27 @@ uid_t ownerOf(const fs::path& path) {
 
 } // namespace
 
+// What saves into the shared folder: keswold-cli, and the window's Save
+// (save_probe) where the window is built.
+const std::vector<const char*> kSavers{KESWOLD_CLI,
+#ifdef KESWOLD_SAVE_PROBE
+                                       KESWOLD_SAVE_PROBE
+#endif
+};
+
 class SharedFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
             GTEST_SKIP() << "needs root and setpriv, to play two users";
+#ifdef KESWOLD_TEST_EMULATED
+        GTEST_SKIP() << "starts the programs as other users, which the emulator's run cannot";
+#endif
         ASSERT_FALSE(scratch_.path().empty());
         dir_ = scratch_.path();
         chmod(dir_.c_str(), 0755);
         // Copies any user can run, as the build may sit under /root.
-        for (const char* program : {KESWOLD_CLI, KESWOLD_SAVE_PROBE}) {
+        for (const char* program : kSavers) {
             const fs::path copy = dir_ / fs::path(program).filename();
             fs::copy_file(program, copy);
             chmod(copy.c_str(), 0755);
@@ -203,7 +215,7 @@ TEST_F(SharedFolderTest, WhatAnotherUserPlantedGetsNothing) {
         const char* what;
         int links, regular, fifos;
     } settings[] = {{"Debian's protections", 1, 2, 1}, {"no protections", 0, 0, 0}};
-    const char* programs[] = {KESWOLD_CLI, KESWOLD_SAVE_PROBE};
+    const auto& programs = kSavers;
 
     const fs::path shared = dir_ / "shared";
     const fs::path theirs = dir_ / "theirs";

@@ -1,5 +1,6 @@
 #include "generator/code_filter.h"
 
+#include "generator/code_filter_neon.h"
 #include "generator/code_filter_simd.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@ namespace {
 
 using Method = CodeFilter::Method;
 
-constexpr Method kMethods[] = {Method::Table, Method::Sse2, Method::Ssse3, Method::Avx2,
-                               Method::Avx512};
+constexpr Method kMethods[] = {Method::Table, Method::Neon, Method::Sse2,
+                               Method::Ssse3, Method::Avx2, Method::Avx512};
 
 Method below(Method method) {
     return static_cast<Method>(static_cast<int>(method) - 1);
@@ -51,6 +52,8 @@ bool CodeFilter::runsHere(Method method) {
     switch (method) {
     case Method::Table:
         return true;
+    case Method::Neon:
+        return simd::haveNeon();
     case Method::Sse2:
         return simd::haveSse2();
     case Method::Ssse3:
@@ -75,6 +78,8 @@ std::string_view CodeFilter::methodName(Method method) {
     switch (method) {
     case Method::Table:
         return "table";
+    case Method::Neon:
+        return "neon";
     case Method::Sse2:
         return "sse2";
     case Method::Ssse3:
@@ -127,6 +132,9 @@ std::size_t CodeFilter::keep(std::span<const unsigned char> in, char* out) const
     switch (method_) {
     case Method::Table:
         return keepByTable(in, out);
+    case Method::Neon:
+        kept = simd::keepByNeon(ranges, in, out);
+        break;
     case Method::Sse2:
         kept = simd::keepBySse2(ranges, in, out);
         break;

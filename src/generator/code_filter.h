@@ -14,10 +14,12 @@ namespace keswold {
 class CodeFilter {
   public:
     // How the bytes are tested, slowest first, each named by what the
-    // processor must have for it. Each keeps exactly the same bytes; they
-    // differ only in speed.
+    // processor must have for it: the table, arm64's one vector method,
+    // then x86's. Each keeps exactly the same bytes; they differ only in
+    // speed.
     enum class Method {
         Table,  // one lookup per byte; suits any set of codes
+        Neon,   // arm64: 16 bytes at a time, each 8 packed by a table lookup
         Sse2,   // 16 bytes at a time against each run of allowed codes
         Ssse3,  // the same, each 8 packed by a byte shuffle from a table
         Avx2,   // 32 bytes tested at a time, packed as with SSSE3
@@ -51,7 +53,7 @@ class CodeFilter {
     static Method methodLimit();
     static void setMethodLimit(Method highest);
 
-    // "table", "sse2", "ssse3", "avx2" and "avx512", and back.
+    // "table", "neon", "sse2", "ssse3", "avx2" and "avx512", and back.
     static std::string_view methodName(Method method);
     static std::optional<Method> methodNamed(std::string_view name);
 

@@ -1,8 +1,12 @@
 // Tests 16 bytes at once against the runs of allowed codes with SSE2 alone;
 // shared by the vector filters that differ only in how they pack the bytes.
+// Empty on other processors than x86-64.
 #pragma once
 
 #include "generator/code_filter.h"
+#include "generator/code_filter_simd.h"
+
+#if defined(KESWOLD_X86_64)
 
 #include <immintrin.h>
 
@@ -57,3 +61,5 @@ std::size_t byRangeCount(std::span<const CodeFilter::Range> ranges,
 }
 
 } // namespace keswold::simd
+
+#endif // KESWOLD_X86_64

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -95,6 +97,31 @@ struct ProgramRun {
     std::string err;
 };
 
+// The machine an ELF program is built for (its e_machine); 0 for any other file.
+inline std::uint16_t elfMachine(const std::string& program) {
+    unsigned char header[20] = {};
+    std::ifstream(program, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    if (header[0] != 0x7f || header[1] != 'E' || header[2] != 'L' || header[3] != 'F')
+        return 0;
+    return static_cast<std::uint16_t>(header[5] == 2 ? header[18] << 8 | header[19]
+                                                     : header[19] << 8 | header[18]);
+}
+
+// The start of a command line that runs `program`: the program itself; or,
+// where the tests were cross-built for another processor and the kernel here
+// cannot start its programs (no binfmt), the emulator that runs the tests
+// (KESWOLD_TEST_EMULATOR) followed by the program, when the program is one of
+// that processor's like the test itself. The machine's own sh, python3 or
+// setpriv start directly.
+inline std::vector<std::string> launchLine(const std::string& program) {
+#if defined(KESWOLD_TEST_EMULATOR)
+    // Under qemu-user, /proc/self/exe is the emulated test program.
+    if (elfMachine(program) == elfMachine("/proc/self/exe"))
+        return {KESWOLD_TEST_EMULATOR, program};
+#endif
+    return {program};
+}
+
 // Runs `program` with `args`, standard input from /dev/null. A non-zero
 // `fileSizeLimit` makes every write beyond it fail, as a full disk would;
 // `stdoutPath` sends standard output to that file instead of collecting it.
@@ -113,11 +140,13 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         dup2(null, STDIN_FILENO);
         if (fileSizeLimit != 0)
             limitFileSize(fileSizeLimit);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        std::vector<std::string> line = launchLine(program);
+        line.insert(line.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : line)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -162,11 +191,13 @@ inline ProgramRun runOnTerminal(const std::string& program, const std::vector<st
         dup2(otherFd, other);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        std::vector<std::string> line = launchLine(program);
+        line.insert(line.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : line)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(side);
