@@ -1,5 +1,5 @@
-// keswold-cli -o beside the window's Save: for the same seed and options the
-// two files are the same byte for byte. Built only with the window.
+// keswold-cli -o --eol crlf beside the window's Save: for the same seed and
+// options the two files are the same byte for byte. Built only with the window.
 #include "export/password_file.h"
 #include "seeded_batches.h"
 
@@ -29,7 +29,7 @@ TEST(CliBesideWindow, SeededFileIsTheWindowsSavedFileByteForByte) {
         ASSERT_TRUE(SaveListToFile(QString::fromStdString(dir + "/window.txt"), passwords).saved);
 
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"-o", dir + "/cli.txt"});
+        args.insert(args.end(), {"--eol", "crlf", "-o", dir + "/cli.txt"});
         const ProgramRun saved = runProgram(KESWOLD_CLI, args);
         EXPECT_EQ(saved.status, 0) << saved.err;
         EXPECT_TRUE(readWholeFile(dir + "/cli.txt") == readWholeFile(dir + "/window.txt"))
