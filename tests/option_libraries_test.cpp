@@ -31,6 +31,9 @@ bool loaded(const ProgramRun& run, const std::string& name) {
 } // namespace
 
 TEST(OptionLibraries, KeyboardLibrariesAreLoadedOnlyForTypeable) {
+#ifdef KESWOLD_TEST_EMULATED
+    GTEST_SKIP() << "what the system's own loader does: not under an emulator";
+#endif
     const ScratchFolder folder;
     const std::string output = (folder.path() / "out.txt").string();
     const struct {
@@ -58,6 +61,9 @@ TEST(OptionLibraries, KeyboardLibrariesAreLoadedOnlyForTypeable) {
 }
 
 TEST(OptionLibraries, ALibraryThatCannotBeLoadedIsNamedWithItsPackage) {
+#ifdef KESWOLD_TEST_EMULATED
+    GTEST_SKIP() << "what the system's own loader does: not under an emulator";
+#endif
     const struct {
         const char* soname;
         const char* package;

@@ -451,8 +451,11 @@ TEST_F(PassphraseCli, TheListFromStandardInputAndNeverTheOutput) {
         for (const std::string& word : words)
             EXPECT_TRUE(word == "alpha" || word == "beta") << "without mark or CR: " << line;
     }
+    std::string command = "exec";
+    for (const std::string& part : launchLine(KESWOLD_CLI))
+        command += " '" + part + "'";
     const ProgramRun shell =
-        runProgram("/bin/sh", {"-c", "exec " KESWOLD_CLI " --wordlist - --seed 3 -n 4 < " + list});
+        runProgram("/bin/sh", {"-c", command + " --wordlist - --seed 3 -n 4 < " + list});
     EXPECT_EQ(shell.status, 0) << shell.err;
     EXPECT_EQ(shell.out, fromFile.out);
 

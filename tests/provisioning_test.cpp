@@ -240,6 +240,9 @@ TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
 }
 
 TEST_F(Provisioning, TheHashLibraryIsLoadedOnlyForHash) {
+#ifdef KESWOLD_TEST_EMULATED
+    GTEST_SKIP() << "what the system's own loader does: not under an emulator";
+#endif
     for (const bool hashing : {false, true}) {
         Args args{"LD_DEBUG=files", KESWOLD_CLI, "-n", "1"};
         if (hashing)
@@ -261,11 +264,13 @@ bool stoppedBySignal(const Args& args, std::chrono::milliseconds delay) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(KESWOLD_CLI)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        std::vector<std::string> line = launchLine(KESWOLD_CLI);
+        line.insert(line.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : line)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
-        execv(KESWOLD_CLI, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     std::this_thread::sleep_for(delay);

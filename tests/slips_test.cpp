@@ -419,6 +419,9 @@ std::string libraryFile(const char* soname) {
 // and nothing is written. Each is hidden from one run by mounting something
 // empty over it in a mount namespace of that run's own (root only).
 TEST_F(SlipsTest, AMissingLibraryOrFontIsNamedWithItsPackage) {
+#ifdef KESWOLD_TEST_EMULATED
+    GTEST_SKIP() << "what the system's own loader does: not under an emulator";
+#endif
     if (geteuid() != 0)
         GTEST_SKIP() << "hiding a file from one run needs root";
     const std::string text = writeFile("passwords", "old passwords");
