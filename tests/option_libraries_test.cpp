@@ -46,10 +46,11 @@ TEST(OptionLibraries, KeyboardLibrariesAreLoadedOnlyForTypeable) {
         {{"-n", "1", "--upper", "--min-upper", "2", "--no-lookalikes", "--exclude", "Q"}, false},
         {{"-n", "1", "--typeable", "us,de"}, true},
     };
-    // libxml2 and ICU come with the layout registry; ICU's version differs
-    // between Debian releases.
-    const char* keyboardLibraries[] = {"libxkbcommon.so.0", "libxkbregistry.so.0", "libxml2.so.",
-                                       "libicuuc.so."};
+    // libxml2 comes with the layout registry, and ICU with libxml2 where
+    // Debian builds it so (12, not 13): none of them is loaded without
+    // --typeable.
+    const char* keyboardLibraries[] = {"libxkbcommon.so.0", "libxkbregistry.so.0"};
+    const char* registryLibraries[] = {"libxml2.so.", "libicuuc.so."};
     for (const auto& c : cases) {
         const ProgramRun run = runCliWith({"LD_DEBUG=files"}, c.args);
         ASSERT_EQ(run.status, 0) << c.args.back() << ": " << run.err;
@@ -57,6 +58,9 @@ TEST(OptionLibraries, KeyboardLibrariesAreLoadedOnlyForTypeable) {
         EXPECT_TRUE(loaded(run, "libsodium.so.23")) << run.err;
         for (const char* library : keyboardLibraries)
             EXPECT_EQ(loaded(run, library), c.keyboard) << c.args.back() << ": " << library;
+        if (!c.keyboard)
+            for (const char* library : registryLibraries)
+                EXPECT_FALSE(loaded(run, library)) << c.args.back() << ": " << library;
     }
 }
 

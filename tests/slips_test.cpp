@@ -459,8 +459,8 @@ TEST_F(SlipsTest, AMissingLibraryOrFontIsNamedWithItsPackage) {
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
             said.append(buffer, n);
         pclose(pipe);
-        if (said.find("unshare failed") != std::string::npos ||
-            said.find("mount:") != std::string::npos)
+        // A chroot, or a container without the right to mount.
+        if (said.find("unshare") != std::string::npos || said.find("mount:") != std::string::npos)
             GTEST_SKIP() << "no mount namespace here: " << said;
         if (*c.message == 0) {
             EXPECT_EQ(said, " status 0\n");
