@@ -58,9 +58,10 @@ TEST(OptionLibraries, KeyboardLibrariesAreLoadedOnlyForTypeable) {
         EXPECT_TRUE(loaded(run, "libsodium.so.23")) << run.err;
         for (const char* library : keyboardLibraries)
             EXPECT_EQ(loaded(run, library), c.keyboard) << c.args.back() << ": " << library;
-        if (!c.keyboard)
+        if (!c.keyboard) {
             for (const char* library : registryLibraries)
                 EXPECT_FALSE(loaded(run, library)) << c.args.back() << ": " << library;
+        }
     }
 }
 
