@@ -288,27 +288,12 @@ bool ReplacingFile::giveName() {
 }
 
 bool ReplacingFile::commit() {
-    if (fd_ < 0)
+    if (!stage())
         return false;
     if (inPlace_) {
-        const int closed = close(fd_);
-        fd_ = -1;
-        if (closed != 0 && errno != EINTR)
-            return fail(errno);
         discard();
         return true;
     }
-    if (!kept_.apply(fd_))
-        return fail(kept_.error());
-    if (fsync(fd_) != 0)
-        return fail(errno);
-    if (temporary_.empty() && !giveName())
-        return false;
-    // Some file systems (NFS) report a failed write only when it is closed.
-    const int closed = close(fd_);
-    fd_ = -1;
-    if (closed != 0 && errno != EINTR)
-        return fail(errno);
     if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
         return fail(errno);
     temporary_.clear();
@@ -334,6 +319,7 @@ bool ReplacingFile::stage() {
         return fail(errno);
     if (temporary_.empty() && !giveName())
         return false;
+    // Some file systems (NFS) report a failed write only when it is closed.
     const int closed = close(fd_);
     fd_ = -1;
     return closed == 0 || errno == EINTR || fail(errno);
