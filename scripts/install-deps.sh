@@ -24,14 +24,17 @@ if [ "${1:-}" = --run ]; then
 elif [ "${1:-}" = --arm64 ]; then
     shift
     arm64=1
-    # libxkbcommon-dev does not bring libxkbregistry-dev along: each is named.
+    # libxkbcommon-dev does not bring libxkbregistry-dev along, nor does any of
+    # them bring the arm64 libstdc++ the tests run with on Debian 13: each is
+    # named.
     packages=(
         cmake g++ make pkg-config
         libsodium-dev libxkbcommon-dev libxkbregistry-dev xkb-data libcrypt-dev
         libcairo2-dev libqrencode-dev libpaper-dev fonts-dejavu-core
         python3 python3-yaml pamtester bash-completion zsh fish poppler-utils zbar-tools
         g++-aarch64-linux-gnu qemu-user-static
-        libsodium-dev:arm64 libxkbcommon-dev:arm64 libxkbregistry-dev:arm64 libgtest-dev:arm64
+        libstdc++6:arm64 libsodium-dev:arm64 libxkbcommon-dev:arm64 libxkbregistry-dev:arm64
+        libgtest-dev:arm64
         libcrypt-dev:arm64 libcairo2-dev:arm64 libfreetype-dev:arm64 libqrencode-dev:arm64
         libpaper-dev:arm64
     )
