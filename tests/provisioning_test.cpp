@@ -264,14 +264,7 @@ bool stoppedBySignal(const Args& args, std::chrono::milliseconds delay) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        std::vector<std::string> line = launchLine(KESWOLD_CLI);
-        line.insert(line.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : line)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        execProgram(KESWOLD_CLI, args);
     }
     std::this_thread::sleep_for(delay);
     kill(pid, SIGTERM);

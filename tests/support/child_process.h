@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -122,6 +122,20 @@ inline std::vector<std::string> launchLine(const std::string& program) {
     return {program};
 }
 
+// In a forked child: becomes `program` with `args`, through the emulator
+// where launchLine() says so; exits 127 when it cannot be started.
+[[noreturn]] inline void execProgram(const std::string& program,
+                                     const std::vector<std::string>& args) {
+    std::vector<std::string> line = launchLine(program);
+    line.insert(line.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : line)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 // Runs `program` with `args`, standard input from /dev/null. A non-zero
 // `fileSizeLimit` makes every write beyond it fail, as a full disk would;
 // `stdoutPath` sends standard output to that file instead of collecting it.
@@ -140,14 +154,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         dup2(null, STDIN_FILENO);
         if (fileSizeLimit != 0)
             limitFileSize(fileSizeLimit);
-        std::vector<std::string> line = launchLine(program);
-        line.insert(line.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : line)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        execProgram(program, args);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -191,14 +198,7 @@ inline ProgramRun runOnTerminal(const std::string& program, const std::vector<st
         dup2(otherFd, other);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
-        std::vector<std::string> line = launchLine(program);
-        line.insert(line.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : line)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        execProgram(program, args);
     }
     close(side);
     // Read until the program's side is closed: Linux then says EIO.
