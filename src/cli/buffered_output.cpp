@@ -8,15 +8,15 @@
 namespace keswold::cli {
 
 BufferedOutput::~BufferedOutput() {
-    sodium_memzero(buffer_.data(), buffer_.size());
+    sodium_memzero(buffer_.get(), std::max(reached_, used_));
 }
 
 void BufferedOutput::append(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (used_ == buffer_.size())
+        if (used_ == kSize)
             flush();
-        const std::size_t take = std::min(bytes.size(), buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, bytes.data(), take);
+        const std::size_t take = std::min(bytes.size(), kSize - used_);
+        std::memcpy(buffer_.get() + used_, bytes.data(), take);
         used_ += take;
         bytes.remove_prefix(take);
     }
@@ -25,7 +25,8 @@ void BufferedOutput::append(std::string_view bytes) {
 void BufferedOutput::flush() {
     // After a failure the rest is dropped: the caller reports the first reason.
     if (failure_.empty())
-        failure_ = destination_(std::string_view(buffer_.data(), used_));
+        failure_ = destination_(std::string_view(buffer_.get(), used_));
+    reached_ = std::max(reached_, used_);
     used_ = 0;
 }
 

@@ -1,11 +1,12 @@
 // Output that holds passwords, handed to its destination through one small
 // buffer: the text never sits whole in memory, and the buffer is wiped when
-// it is done with.
+// it is done with. The buffer's pages are touched only as far as the text
+// reaches, so a short output costs one page, not the whole buffer.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,14 @@ class BufferedOutput {
   private:
     void flush();
 
+    static constexpr std::size_t kSize = 128 * 1024;
+
     Destination destination_;
     std::size_t used_ = 0;
+    // How far into the buffer the text has ever reached: what must be wiped.
+    std::size_t reached_ = 0;
     std::string failure_;
-    std::array<char, 128 * 1024> buffer_;
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kSize);
 };
 
 } // namespace keswold::cli

@@ -18,25 +18,7 @@ ClassChoice only(CharClass c) {
     return one;
 }
 
-struct Binomials {
-    std::array<std::array<long double, kMax + 1>, kMax + 1> c{};
-    Binomials() {
-        for (int n = 0; n <= kMax; ++n) {
-            c[n][0] = c[n][n] = 1;
-            for (int k = 1; k < n; ++k)
-                c[n][k] = c[n - 1][k - 1] + c[n - 1][k];
-        }
-    }
-};
-
 } // namespace
-
-long double choose(int n, int k) {
-    static const Binomials table;
-    if (k < 0 || k > n)
-        return 0;
-    return table.c[n][k];
-}
 
 PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy) {
     hasRule_ = policy.hasRule();
@@ -86,10 +68,12 @@ PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Poli
         power[0] = 1;
         for (int t = 1; t <= kMax; ++t)
             power[t] = power[t - 1] * k;
+        PascalRow choose;
         for (int n = 0; n <= kMax; ++n) {
+            choose.moveTo(n);
             long double sum = 0;
             for (int t = groups_[j].minimum; t <= n; ++t)
-                sum += choose(n, t) * power[t] * suffix_[j + 1][n - t];
+                sum += choose[t] * power[t] * suffix_[j + 1][n - t];
             suffix_[j][n] = sum;
         }
     }

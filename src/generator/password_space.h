@@ -71,7 +71,25 @@ class PasswordSpace {
     std::vector<std::array<long double, kMaxLength + 1>> suffix_;
 };
 
-// C(n, k) for n up to PasswordSpace::kMaxLength, to 64 significant bits.
-long double choose(int n, int k);
+// The binomial coefficients C(n, 0) to C(n, n) of one row of Pascal's
+// triangle, to 64 significant bits, starting at n = 0 and only ever moving
+// down. Walking down the rows costs nothing a table of them would not, and a
+// table costs its pages at every start.
+class PascalRow {
+  public:
+    PascalRow() { c_[0] = 1; }
+    // C(n, k), and 0 when k is outside 0 to n.
+    long double operator[](int k) const { return k < 0 || k > n_ ? 0 : c_[k]; }
+    // Moves down to row n, from n = 0 up to PasswordSpace::kMaxLength.
+    void moveTo(int n) {
+        for (; n_ < n; ++n_)
+            for (int k = n_ + 1; k > 0; --k)
+                c_[k] += c_[k - 1];
+    }
+
+  private:
+    std::array<long double, PasswordSpace::kMaxLength + 1> c_{};
+    int n_ = 0;
+};
 
 } // namespace keswold

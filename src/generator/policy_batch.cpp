@@ -183,7 +183,9 @@ class CompositionTable {
         for (std::size_t j = 0; j + 1 < groups.size(); ++j) {
             rows_[j].resize(static_cast<std::size_t>(length) + 1);
             const auto k = static_cast<long double>(groups[j].codes.size());
+            PascalRow choose;
             for (int r = 0; r <= length; ++r) {
+                choose.moveTo(r);
                 const long double all = space.count(r, j);
                 if (all == 0)
                     continue; // no password reaches this row
@@ -191,8 +193,7 @@ class CompositionTable {
                 row.first = -1;
                 long double sum = 0;
                 for (int t = groups[j].minimum; t <= r; ++t) {
-                    const long double share = choose(r, t) *
-                                              std::pow(k, static_cast<long double>(t)) *
+                    const long double share = choose[t] * std::pow(k, static_cast<long double>(t)) *
                                               space.count(r - t, j + 1) / all;
                     if (share == 0)
                         continue;
