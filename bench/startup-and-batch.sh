@@ -6,7 +6,10 @@
 #   - the largest batch of letters and digits (32000 passwords of 99
 #     characters) to a file, against `head` copying as many bytes from
 #     /dev/urandom into a file;
-#   - both again on one processor (taskset -c 0).
+#   - both again on one processor (taskset -c 0);
+#   - both again without the save, to standard output thrown away: a file is
+#     synced to disk, then its folder, before keswold-cli says it is saved,
+#     which neither comparison does, and these rows show what that costs.
 # Builds keswold-cli in Release first; KESWOLD_CLI=path times another build
 # instead (an older one, to compare). Arguments go to hyperfine.
 set -euo pipefail
@@ -35,11 +38,14 @@ empty="$out/empty"
 batch="$cli -n 32000 -l 99 --upper --lower --digits -o $out/batch.txt"
 head="head -c 3232000 /dev/urandom > $out/head.txt"
 one_core="taskset -c 0"
+unsaved_one="$cli -n 1 -l 8 > /dev/null"
+unsaved_batch="$cli -n 32000 -l 99 --upper --lower --digits > /dev/null"
 
 hyperfine --warmup 3 --min-runs 20 --export-json "$out/times.json" "$@" \
     -n one "$one" -n empty "$empty" -n batch "$batch" -n head "$head" \
     -n one-core-one "$one_core $one" -n one-core-empty "$one_core $empty" \
-    -n one-core-batch "$one_core $batch" -n one-core-head "$one_core $head"
+    -n one-core-batch "$one_core $batch" -n one-core-head "$one_core $head" \
+    -n unsaved-one "$unsaved_one" -n unsaved-batch "$unsaved_batch"
 
 python3 - "$out/times.json" <<'EOF'
 import json, sys
@@ -50,8 +56,10 @@ rows = [
     ("largest batch / head -c", "batch", "head", "at most 0.7"),
     ("one core: one password / empty program", "one-core-one", "one-core-empty", "no slower than before"),
     ("one core: largest batch / head -c", "one-core-batch", "one-core-head", "no slower than before"),
+    ("unsaved: one password / empty program", "unsaved-one", "empty", "what the save costs"),
+    ("unsaved: largest batch / head -c", "unsaved-batch", "head", "what the save costs"),
 ]
 for what, top, bottom, goal in rows:
-    print("%-42s %6.1f ms / %6.1f ms = %.2f (goal: %s)"
+    print("%-44s %6.1f ms / %6.1f ms = %.2f (goal: %s)"
           % (what, median[top] * 1e3, median[bottom] * 1e3, median[top] / median[bottom], goal))
 EOF
