@@ -56,8 +56,8 @@ rows = [
     ("largest batch / head -c", "batch", "head", "at most 0.7"),
     ("one core: one password / empty program", "one-core-one", "one-core-empty", "no slower than before"),
     ("one core: largest batch / head -c", "one-core-batch", "one-core-head", "no slower than before"),
-    ("unsaved: one password / empty program", "unsaved-one", "empty", "what the save costs"),
-    ("unsaved: largest batch / head -c", "unsaved-batch", "head", "what the save costs"),
+    ("unsaved: one password / empty program", "unsaved-one", "empty", "none; beside the rows above, it shows the save's share"),
+    ("unsaved: largest batch / head -c", "unsaved-batch", "head", "none; beside the rows above, it shows the save's share"),
 ]
 for what, top, bottom, goal in rows:
     print("%-44s %6.1f ms / %6.1f ms = %.2f (goal: %s)"
