@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include <sched.h>
+
 using namespace keswold;
 
 namespace {
@@ -134,20 +136,36 @@ TEST(Batch, LargeBatchesAreTheKeystreamsCodesInOrder) {
         {"every code: few bytes refused", everyCode(), 32000, 99},
         {"one character each", allowedCodes({.upper = true}), 32767, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::size_t blocksUsed = 0;
-        const auto expected = referenceBatch(c.count, c.length, c.allowed, "7", blocksUsed);
-        DrawSource source(DrawSource::seedKey("7"));
-        EXPECT_EQ(makeBatch(c.count, c.length, c.allowed, source), expected);
-        // The stream goes on where one core would have left it.
-        DrawSource oneCore(DrawSource::seedKey("7"));
-        for (std::size_t i = 0; i < blocksUsed; ++i)
-            oneCore.nextBlock();
-        const auto next = source.nextBlock();
-        const auto expectedNext = oneCore.nextBlock();
-        EXPECT_TRUE(std::equal(next.begin(), next.end(), expectedNext.begin()));
+    // On every processor the process may use, then confined to one, where
+    // even the largest batch is made a piece of a block at a time.
+    cpu_set_t every;
+    ASSERT_EQ(sched_getaffinity(0, sizeof every, &every), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &every)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    for (const cpu_set_t* allowed : {&every, &one}) {
+        ASSERT_EQ(sched_setaffinity(0, sizeof *allowed, allowed), 0);
+        SCOPED_TRACE(allowed == &one ? "one processor" : "every processor");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::size_t blocksUsed = 0;
+            const auto expected = referenceBatch(c.count, c.length, c.allowed, "7", blocksUsed);
+            DrawSource source(DrawSource::seedKey("7"));
+            EXPECT_EQ(makeBatch(c.count, c.length, c.allowed, source), expected);
+            // The stream goes on where one core would have left it.
+            DrawSource oneCore(DrawSource::seedKey("7"));
+            for (std::size_t i = 0; i < blocksUsed; ++i)
+                oneCore.nextBlock();
+            const auto next = source.nextBlock();
+            const auto expectedNext = oneCore.nextBlock();
+            EXPECT_TRUE(std::equal(next.begin(), next.end(), expectedNext.begin()));
+        }
     }
+    ASSERT_EQ(sched_setaffinity(0, sizeof every, &every), 0);
     // And the reference itself stays what it has always been.
     std::size_t blocksUsed = 0;
     EXPECT_EQ(hexDigest(referenceBatch(32000, 99, alphanumeric, "7", blocksUsed)),

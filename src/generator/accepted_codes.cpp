@@ -57,22 +57,6 @@ std::uint64_t blocksFor(std::size_t total, int accepted) {
     return static_cast<std::uint64_t>(std::ceil(blocks + 6 * spread * std::sqrt(blocks) / mean));
 }
 
-// One core: the blocks in turn, as nextBlock() gives them.
-void takeOnThisThread(DrawSource& source, const CodeFilter& filter, std::size_t total,
-                      const std::function<void(std::span<const char>)>& take) {
-    std::array<char, kBlock + CodeFilter::kSlack> kept;
-    struct Wipe {
-        std::array<char, kBlock + CodeFilter::kSlack>& kept;
-        ~Wipe() { sodium_memzero(kept.data(), kept.size()); }
-    } wipe{kept};
-    while (total > 0) {
-        const std::size_t n = std::min(filter.keep(source.nextBlock(), kept.data()), total);
-        if (n > 0)
-            take(std::span<const char>(kept.data(), n));
-        total -= n;
-    }
-}
-
 // Memory that holds keystream or codes, wiped before it is freed.
 class WipedMemory {
   public:
@@ -86,6 +70,32 @@ class WipedMemory {
     std::unique_ptr<unsigned char[]> data_;
     std::size_t size_;
 };
+
+// A piece of a block that one core makes and filters at a time: a short
+// batch needs only the first, and touches a page or two of memory.
+constexpr std::size_t kPiece = 4096;
+static_assert(kBlock % kPiece == 0 && kPiece % DrawSource::kPartSize == 0);
+
+// One core: the blocks in turn, each a piece at a time and only as far as
+// the codes are needed; every block begun is used up, as nextBlock() would.
+void takeOnThisThread(DrawSource& source, const CodeFilter& filter, std::size_t total,
+                      const std::function<void(std::span<const char>)>& take) {
+    const WipedMemory piece(kPiece);
+    const WipedMemory kept(kPiece + CodeFilter::kSlack);
+    const std::span<unsigned char> stream(piece.data(), kPiece);
+    const auto codes = reinterpret_cast<char*>(kept.data());
+    while (total > 0) {
+        const std::uint64_t block = source.nextIndex();
+        source.skipTo(block + 1);
+        for (std::size_t at = 0; at < kBlock && total > 0; at += kPiece) {
+            source.partOfBlock(block, at, stream);
+            const std::size_t n = std::min(filter.keep(stream, codes), total);
+            if (n > 0)
+                take(std::span<const char>(codes, n));
+            total -= n;
+        }
+    }
+}
 
 // Jobs numbered from 0, job j being blocks first + j * kJobBlocks onwards,
 // made by whichever thread claims it into slot j % slots, and dealt by the

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace keswold {
@@ -44,21 +45,33 @@ DrawSource::DrawSource(const Key& key) : key_(key) {
 
 DrawSource::~DrawSource() {
     sodium_memzero(key_.data(), key_.size());
-    sodium_memzero(block_.data(), block_.size());
+    if (block_)
+        sodium_memzero(block_.get(), kBlockSize);
 }
 
 std::span<const unsigned char> DrawSource::nextBlock() {
-    blockAt(blockIndex_++, block_);
-    return block_;
+    if (!block_)
+        block_ = std::make_unique_for_overwrite<unsigned char[]>(kBlockSize);
+    const std::span<unsigned char, kBlockSize> block(block_.get(), kBlockSize);
+    blockAt(blockIndex_++, block);
+    return block;
 }
 
 void DrawSource::blockAt(std::uint64_t index, std::span<unsigned char, kBlockSize> out) const {
+    partOfBlock(index, 0, out);
+}
+
+void DrawSource::partOfBlock(std::uint64_t index, std::size_t offset,
+                             std::span<unsigned char> out) const {
     // Each block is the keystream under its own nonce, the block's index in
-    // little-endian order, so the stream is the same on every platform.
+    // little-endian order, so the stream is the same on every platform. Its
+    // bytes from `offset` on start at ChaCha20's block counter offset / 64.
     unsigned char nonce[crypto_stream_chacha20_NONCEBYTES];
     for (std::size_t i = 0; i < sizeof nonce; ++i)
         nonce[i] = static_cast<unsigned char>(index >> (8 * i));
-    crypto_stream_chacha20(out.data(), out.size(), nonce, key_.data());
+    std::memset(out.data(), 0, out.size());
+    crypto_stream_chacha20_xor_ic(out.data(), out.data(), out.size(), nonce, offset / kPartSize,
+                                  key_.data());
 }
 
 } // namespace keswold

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -40,13 +41,20 @@ class DrawSource {
     // blocks so moves the stream past them with skipTo(), and nextBlock()
     // goes on from there.
     void blockAt(std::uint64_t index, std::span<unsigned char, kBlockSize> out) const;
+    // Bytes `offset` onwards of that same block, as many as `out` holds: a
+    // short batch needs only the start of a block. The offset is a multiple
+    // of kPartSize and the part stays within the block.
+    static constexpr std::size_t kPartSize = 64;
+    void partOfBlock(std::uint64_t index, std::size_t offset, std::span<unsigned char> out) const;
     std::uint64_t nextIndex() const { return blockIndex_; }
     void skipTo(std::uint64_t index) { blockIndex_ = index; }
 
   private:
     Key key_;
     std::uint64_t blockIndex_ = 0;
-    std::array<unsigned char, kBlockSize> block_;
+    // Made at the first nextBlock(): a batch that never calls it spends none
+    // of the start-up's time on its pages.
+    std::unique_ptr<unsigned char[]> block_;
 };
 
 } // namespace keswold
