@@ -5,6 +5,7 @@
 #include <paper.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace keswold::slips {
 
@@ -15,13 +16,32 @@ const PaperSize kA4{
     .name = "a4", .width = 210 * kPointsPerMm, .height = 297 * kPointsPerMm, .error = {}};
 const PaperSize kLetter{.name = "letter", .width = 612, .height = 792, .error = {}};
 
-// libpaper 2 (Debian 13) keeps the functions of libpaper 1 (Debian 12) under
-// a new name; systempapername() hands back a string of its own in 2, and one
-// for the caller to free in 1.
 PaperSize failed(std::string why) {
     PaperSize size;
     size.error = std::move(why);
     return size;
+}
+
+// The name of the system's paper, empty when it names none, or nullopt when
+// the library lacks what asks it. libpaper 2 (Debian 13) answers through
+// defaultpapername() with a string of its own; libpaper 1 (Debian 12) has
+// only systempapername(), whose string is the caller's to free (libpaper 2
+// keeps it, copying the name each time).
+std::optional<std::string> systemPaperName(SharedLibrary& library, bool second) {
+    if (second) {
+        const auto named = library.function<decltype(::defaultpapername)>("defaultpapername");
+        if (!named)
+            return std::nullopt;
+        const char* name = named();
+        return name ? name : "";
+    }
+    const auto named = library.function<decltype(::systempapername)>("systempapername");
+    if (!named)
+        return std::nullopt;
+    const char* given = named();
+    std::string name = given ? given : "";
+    std::free(const_cast<char*>(given));
+    return name;
 }
 
 PaperSize systemPaper() {
@@ -29,27 +49,25 @@ PaperSize systemPaper() {
     static SharedLibrary older("libpaper.so.1", "libpaper1");
     SharedLibrary& library = newer.loaded() ? newer : older;
     const auto init = library.function<decltype(::paperinit)>("paperinit");
-    const auto systemName = library.function<decltype(::systempapername)>("systempapername");
     const auto info = library.function<decltype(::paperinfo)>("paperinfo");
     const auto width = library.function<decltype(::paperpswidth)>("paperpswidth");
     const auto height = library.function<decltype(::paperpsheight)>("paperpsheight");
     if (!library.loaded())
         return failed(newer.error() + "; " + older.error() +
                       " (or give --paper a4 or --paper letter)");
-    if (!init || !systemName || !info || !width || !height)
+    if (!init || !info || !width || !height)
         return failed(library.error());
     init();
-    const char* given = systemName();
-    const std::string name = given ? given : "";
-    if (given && &library == &older)
-        std::free(const_cast<char*>(given));
-    if (name.empty())
+    const std::optional<std::string> name = systemPaperName(library, &library == &newer);
+    if (!name)
+        return failed(library.error());
+    if (name->empty())
         return kA4;
-    const struct paper* found = info(name.c_str());
+    const struct paper* found = info(name->c_str());
     if (!found)
-        return failed("the system's paper size '" + name +
+        return failed("the system's paper size '" + *name +
                       "' is unknown to libpaper; give --paper a4 or --paper letter");
-    return {.name = name, .width = width(found), .height = height(found), .error = {}};
+    return {.name = *name, .width = width(found), .height = height(found), .error = {}};
 }
 
 } // namespace
