@@ -23,10 +23,9 @@ PaperSize failed(std::string why) {
 }
 
 // The name of the system's paper, empty when it names none, or nullopt when
-// the library lacks what asks it. libpaper 2 (Debian 13) answers through
-// defaultpapername() with a string of its own; libpaper 1 (Debian 12) has
-// only systempapername(), whose string is the caller's to free (libpaper 2
-// keeps it, copying the name each time).
+// the library lacks the function that tells it. libpaper 2 (Debian 13) tells
+// it through defaultpapername() and keeps the string; libpaper 1 (Debian 12)
+// only through systempapername(), whose string is the caller's to free.
 std::optional<std::string> systemPaperName(SharedLibrary& library, bool second) {
     if (second) {
         const auto named = library.function<decltype(::defaultpapername)>("defaultpapername");
