@@ -407,11 +407,14 @@ TEST_F(Provisioning, ChpasswdTakesTheLinesAndPamTheirPasswords) {
 }
 
 // Standard error on a pseudo-terminal, as in a terminal window: the progress
-// is one line that rewrites itself, and is wiped at the end.
+// is one line that rewrites itself, and is wiped at the end. The line is drawn
+// every quarter of a second, so the cost makes the run last several of them
+// on a fast machine too.
 TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
-    const ProgramRun run =
-        runOnTerminal(KESWOLD_CLI, {"-n", "12", "-j", "1", "--hash", "yescrypt", "--format", "csv"},
-                      STDERR_FILENO);
+    const ProgramRun run = runOnTerminal(
+        KESWOLD_CLI,
+        {"-n", "12", "-j", "1", "--hash", "yescrypt", "--hash-cost", "7", "--format", "csv"},
+        STDERR_FILENO);
     EXPECT_EQ(run.status, 0);
     const std::string& seen = run.err;
     EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
