@@ -4,6 +4,7 @@
 // not at all.
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/throwaway_system.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,9 @@ std::vector<Record> readBack(const std::string& kind, const std::string& file) {
     return records;
 }
 
-// Names a YAML or CSV reader could take for something else than text.
-constexpr const char* kNames = "alice\nyes\n#root\n- dash\nsay \"hi\"\nnull\nback\\slash\n";
+// Names a YAML or CSV reader could take for something else than text, each
+// one an account could carry.
+constexpr const char* kNames = "alice\nyes\n#root\n*dash\nsay\"hi\"\nnull\nback\\slash\n";
 
 class Provisioning : public ::testing::Test {
   protected:
@@ -83,6 +85,10 @@ class Provisioning : public ::testing::Test {
         std::sort(found.begin(), found.end());
         return found;
     }
+
+    // Makes a user, sets its password with chpasswd -e and logs in through
+    // PAM; in a throwaway system.
+    void setPasswordAndLogIn();
 
     ScratchFolder folder_{"keswold-hash"};
 };
@@ -367,18 +373,23 @@ TEST_F(Provisioning, AFailureAnywhereLeavesBothOldFilesAsTheyWere) {
 }
 
 TEST_F(Provisioning, ChpasswdTakesTheLinesAndPamTheirPasswords) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "makes a user of its own, which needs root";
     for (const char* tool : {"/usr/sbin/useradd", "/usr/sbin/chpasswd", "/usr/bin/pamtester"})
         if (!fs::exists(tool))
             GTEST_SKIP() << tool << " is missing (install passwd and pamtester)";
-    // A name of this test's own, which no other test or user on the machine has.
-    const std::string user = "kswhash" + std::to_string(getpid());
+    const std::string machinePasswd = readWholeFile("/etc/passwd");
+    {
+        ThrowawaySystem system;
+        if (!system.unavailable().empty())
+            GTEST_SKIP() << "makes a user of its own: " << system.unavailable();
+        setPasswordAndLogIn();
+    }
+    // The account was made in the copy only.
+    EXPECT_EQ(readWholeFile("/etc/passwd"), machinePasswd);
+}
+
+void Provisioning::setPasswordAndLogIn() {
+    const std::string user = "kswhash";
     ASSERT_EQ(runProgram("/usr/sbin/useradd", {"-M", "-s", "/bin/false", user}).status, 0);
-    struct Remove {
-        std::string user;
-        ~Remove() { runProgram("/usr/sbin/userdel", {user}); }
-    } remove{user};
 
     writeWholeFile(path("user.txt"), user + "\n");
     const ProgramRun run =
