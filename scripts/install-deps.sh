@@ -42,7 +42,7 @@ else
     packages+=(
         libgtest-dev libbenchmark-dev
         desktop-file-utils appstream dpkg-dev file lintian
-        python3 python3-yaml pamtester
+        python3 python3-yaml pamtester cloud-init
         bash-completion zsh fish
         poppler-utils zbar-tools
     )
@@ -65,3 +65,9 @@ fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests use cloud-init's Python modules only: installed here, it must not
+# act on this machine's next boot.
+if [[ " ${missing[*]} " == *" cloud-init "* ]]; then
+    $sudo mkdir -p /etc/cloud
+    $sudo touch /etc/cloud/cloud-init.disabled
+fi

@@ -4,6 +4,7 @@
 // not at all.
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/throwaway_system.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,34 @@ std::vector<Record> readBack(const std::string& kind, const std::string& file) {
     return records;
 }
 
-// Names a YAML or CSV reader could take for something else than text.
-constexpr const char* kNames = "alice\nyes\n#root\n- dash\nsay \"hi\"\nnull\nback\\slash\n";
+ProgramRun shell(const std::string& command) {
+    return runProgram("/bin/sh", {"-c", command});
+}
+
+// Whether PAM's login lets `user` in with the password `typed`, which
+// pamtester reads from standard input.
+bool authenticates(const std::string& user, const std::string& typed) {
+    return shell("printf '%s\\n' '" + typed + "' | /usr/bin/pamtester login '" + user +
+                 "' authenticate")
+               .status == 0;
+}
+
+// What PAM's account check says of `user` (pam_acct_mgmt): empty when the
+// account may log in, else pamtester's words.
+std::string accountState(const std::string& user) {
+    const ProgramRun run = runProgram("/usr/bin/pamtester", {"login", user, "acct_mgmt"});
+    // pam_unix tells the user first; pamtester's own line ends it.
+    const std::size_t own = run.err.rfind("pamtester: ");
+    return run.status == 0 ? "" : own == std::string::npos ? run.err : run.err.substr(own);
+}
+
+// pamtester's words for PAM_NEW_AUTHTOK_REQD: the password must be changed.
+const std::string kNewPasswordRequired =
+    "pamtester: Authentication token is no longer valid; new one required\n";
+
+// Names a YAML or CSV reader could take for something else than text, each
+// one an account could carry.
+constexpr const char* kNames = "alice\nyes\n#root\n*dash\nsay\"hi\"\nnull\nback\\slash\n";
 
 class Provisioning : public ::testing::Test {
   protected:
@@ -83,6 +110,10 @@ class Provisioning : public ::testing::Test {
         std::sort(found.begin(), found.end());
         return found;
     }
+
+    // Makes a user, sets its password with chpasswd -e and logs in through
+    // PAM; in a throwaway system.
+    void setPasswordAndLogIn();
 
     ScratchFolder folder_{"keswold-hash"};
 };
@@ -183,6 +214,13 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
         {.args = {"--hash", "bcrypt", "--people", "-"}, .message = "--people names the output"},
         {.args = {"--hash", "bcrypt", "-o", "OUT", "--people", "LINK"},
          .message = "the two would overwrite each other"},
+        {.args = {"--expire", "--format", "chpasswd", "--names", "N", "--hash", "default",
+                  "--people", "/dev/null"},
+         .message = "--expire cannot go with --format chpasswd, whose lines cannot say it: after "
+                    "chpasswd, expire the accounts with the chage -d 0 loop in man keswold-cli "
+                    "(PROVISIONING)"},
+        {.args = {"--expire", "--hash", "default", "--format", "json"},
+         .message = "--expire goes with --format cloud-init"},
     };
     // The same file under two names: the link is no help.
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));
@@ -202,6 +240,68 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
     }
     EXPECT_EQ(leftOver(), (std::vector<std::string>{"link", "out"}));
     EXPECT_EQ(readWholeFile(path("out")), "old");
+}
+
+// The names of chpasswd lines and cloud-init users are accounts: a name the
+// system's useradd refuses (without --badname) is refused with its line, and
+// every other is taken. Each verdict is checked against the real useradd in a
+// throwaway system, where one is allowed.
+TEST_F(Provisioning, AccountNamesAreThoseUseraddTakes) {
+    struct Case {
+        std::string name;
+        bool refused;
+        // Refused by one Debian release's useradd only (Debian 12 takes '/',
+        // "." and digits alone; Debian 13 names up to 255 bytes): the real
+        // useradd here is not asked.
+        bool someReleases = false;
+    };
+    const Case cases[] = {
+        {.name = "alice", .refused = false},
+        {.name = "Zo\xC3\xAB", .refused = false},
+        {.name = "Jean.Dupont-2_x", .refused = false},
+        {.name = "machine$", .refused = false},
+        {.name = "a+b~c@d#e", .refused = false},
+        {.name = "_svc", .refused = false},
+        {.name = "1st", .refused = false},
+        {.name = std::string(32, 'a'), .refused = false},
+        {.name = "Zo\xC3\xAB M\xC3\xBCller", .refused = true},
+        {.name = "bad name", .refused = true},
+        {.name = "-x", .refused = true},
+        {.name = "+x", .refused = true},
+        {.name = "~x", .refused = true},
+        {.name = "a,b", .refused = true},
+        {.name = "a:b", .refused = true},
+        {.name = "a\vb", .refused = true},
+        {.name = "a/b", .refused = true, .someReleases = true},
+        {.name = "1001", .refused = true, .someReleases = true},
+        {.name = "..", .refused = true, .someReleases = true},
+        {.name = std::string(33, 'a'), .refused = true, .someReleases = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWholeFile(path("users.txt"), "alice2\n" + c.name + "\n");
+        for (const char* format : {"chpasswd", "cloud-init"}) {
+            const ProgramRun run =
+                runCli({"--names", path("users.txt"), "--format", format, "--hash", "sha256crypt",
+                        "--hash-cost", "1000", "--people", "/dev/null"});
+            EXPECT_EQ(run.status, c.refused ? 2 : 0) << format << ": " << run.err;
+            if (c.refused) {
+                EXPECT_NE(run.err.find("users.txt line 2: "), std::string::npos) << run.err;
+            }
+        }
+    }
+
+    ThrowawaySystem system;
+    if (!system.unavailable().empty())
+        GTEST_SKIP() << "asking useradd makes users: " << system.unavailable();
+    for (const Case& c : cases) {
+        if (c.someReleases)
+            continue;
+        const ProgramRun added =
+            runProgram("/usr/sbin/useradd", {"-M", "-N", "-s", "/bin/false", "--", c.name});
+        // 3: useradd's status for a name it refuses.
+        EXPECT_EQ(added.status, c.refused ? 3 : 0) << c.name << ": " << added.err;
+    }
 }
 
 TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
@@ -367,18 +467,23 @@ TEST_F(Provisioning, AFailureAnywhereLeavesBothOldFilesAsTheyWere) {
 }
 
 TEST_F(Provisioning, ChpasswdTakesTheLinesAndPamTheirPasswords) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "makes a user of its own, which needs root";
     for (const char* tool : {"/usr/sbin/useradd", "/usr/sbin/chpasswd", "/usr/bin/pamtester"})
         if (!fs::exists(tool))
             GTEST_SKIP() << tool << " is missing (install passwd and pamtester)";
-    // A name of this test's own, which no other test or user on the machine has.
-    const std::string user = "kswhash" + std::to_string(getpid());
+    const std::string machinePasswd = readWholeFile("/etc/passwd");
+    {
+        ThrowawaySystem system;
+        if (!system.unavailable().empty())
+            GTEST_SKIP() << "makes a user of its own: " << system.unavailable();
+        setPasswordAndLogIn();
+    }
+    // The account was made in the copy only.
+    EXPECT_EQ(readWholeFile("/etc/passwd"), machinePasswd);
+}
+
+void Provisioning::setPasswordAndLogIn() {
+    const std::string user = "kswhash";
     ASSERT_EQ(runProgram("/usr/sbin/useradd", {"-M", "-s", "/bin/false", user}).status, 0);
-    struct Remove {
-        std::string user;
-        ~Remove() { runProgram("/usr/sbin/userdel", {user}); }
-    } remove{user};
 
     writeWholeFile(path("user.txt"), user + "\n");
     const ProgramRun run =
@@ -390,20 +495,59 @@ TEST_F(Provisioning, ChpasswdTakesTheLinesAndPamTheirPasswords) {
     const std::string hash = line.substr(user.size() + 1, line.size() - user.size() - 2);
     const std::string password = readBack("people", path("people.csv")).at(0).password;
 
-    const auto shell = [](const std::string& command) {
-        return runProgram("/bin/sh", {"-c", command});
-    };
     const ProgramRun set = shell("/usr/sbin/chpasswd -e < '" + path("hashes.txt") + "'");
     ASSERT_EQ(set.status, 0) << set.err;
     EXPECT_NE(readWholeFile("/etc/shadow").find("\n" + user + ":" + hash + ":"), std::string::npos);
-    // pamtester reads the password from standard input.
-    const auto authenticates = [&](const std::string& typed) {
-        return shell("printf '%s\\n' '" + typed + "' | /usr/bin/pamtester login " + user +
-                     " authenticate")
-                   .status == 0;
-    };
-    EXPECT_TRUE(authenticates(password));
-    EXPECT_FALSE(authenticates(password + "x"));
+    EXPECT_TRUE(authenticates(user, password));
+    EXPECT_FALSE(authenticates(user, password + "x"));
+    EXPECT_EQ(accountState(user), "");
+
+    // chpasswd lines cannot ask for a new password at first login; the
+    // manual's loop (without its sudo) does it after them.
+    const ProgramRun expire = shell("while IFS=: read -r name hash; do chage -d 0 \"$name\"; "
+                                    "done < '" +
+                                    path("hashes.txt") + "'");
+    ASSERT_EQ(expire.status, 0) << expire.err;
+    EXPECT_TRUE(authenticates(user, password));
+    EXPECT_EQ(accountState(user), kNewPasswordRequired);
+}
+
+// cloud-init's own modules, users-and-groups and set-passwords, run on the
+// user-data as on a Debian image's first boot: the image's default user is
+// made beside the named ones, each person logs in with the password of the
+// people's file, and with --expire PAM asks each for a new one.
+TEST_F(Provisioning, CloudInitMakesTheDefaultUserAndExpiresWhenAsked) {
+    if (runProgram(PYTHON_EXECUTABLE, {"-c", "import cloudinit"}).status != 0)
+        GTEST_SKIP() << "cloud-init's modules are missing (install cloud-init)";
+    for (const bool expire : {false, true}) {
+        SCOPED_TRACE(expire ? "--expire" : "no --expire");
+        ThrowawaySystem system;
+        if (!system.unavailable().empty())
+            GTEST_SKIP() << "makes users: " << system.unavailable();
+        writeWholeFile(path("users.txt"), "alice\nZo\xC3\xAB\n");
+        Args args{"--names", path("users.txt"), "--format",    "cloud-init",
+                  "--hash",  "sha512crypt",     "--hash-cost", "1000",
+                  "-o",      path("user-data"), "--people",    path("people.csv")};
+        if (expire)
+            args.push_back("--expire");
+        const ProgramRun made = runCli(args);
+        ASSERT_EQ(made.status, 0) << made.err;
+        fs::create_directory(path("cloud"));
+        const ProgramRun boot = runProgram(
+            PYTHON_EXECUTABLE, {RUN_CLOUD_INIT_SCRIPT, path("user-data"), path("cloud")});
+        ASSERT_EQ(boot.status, 0) << boot.err;
+        // The image's default user, named by its cloud.cfg (debian on Debian).
+        const std::string defaultUser = boot.out.substr(0, boot.out.find('\n'));
+        ASSERT_FALSE(defaultUser.empty());
+        EXPECT_NE(readWholeFile("/etc/passwd").find("\n" + defaultUser + ":"), std::string::npos)
+            << defaultUser;
+        for (const Record& person : readBack("people", path("people.csv"))) {
+            SCOPED_TRACE(person.name);
+            EXPECT_TRUE(authenticates(person.name, person.password));
+            EXPECT_EQ(accountState(person.name), expire ? kNewPasswordRequired : "");
+        }
+        fs::remove_all(path("cloud"));
+    }
 }
 
 // Standard error on a pseudo-terminal, as in a terminal window: the progress

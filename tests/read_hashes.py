@@ -35,10 +35,12 @@ def records(kind, text):
         if not text.startswith("#cloud-config\n"):
             sys.exit("no #cloud-config line first")
         document = yaml.safe_load(text)
-        if list(document) != ["users"]:
-            sys.exit("keys other than users: %r" % list(document))
+        if sorted(document) not in (["users"], ["chpasswd", "users"]):
+            sys.exit("keys other than users and chpasswd: %r" % list(document))
+        if document["users"][:1] != ["default"]:
+            sys.exit("the image's default user is not first: %r" % document["users"][:1])
         out = []
-        for user in document["users"]:
+        for user in document["users"][1:]:
             if sorted(user) != ["hashed_passwd", "lock_passwd", "name"]:
                 sys.exit("unexpected keys: %r" % sorted(user))
             if user["lock_passwd"] is not False:
@@ -46,6 +48,12 @@ def records(kind, text):
             if not isinstance(user["name"], str) or not isinstance(user["hashed_passwd"], str):
                 sys.exit("a name or hash is not text: %r" % user)
             out.append((user["name"], "", user["hashed_passwd"]))
+        # --expire: the same users and hashes again, for chpasswd's expire.
+        if "chpasswd" in document:
+            expiring = [(u["name"], "", u["password"]) for u in document["chpasswd"]["users"]
+                        if u.get("type") == "hash"]
+            if document["chpasswd"].get("expire") is not True or expiring != out:
+                sys.exit("chpasswd does not expire the users: %r" % document["chpasswd"])
         return out
     sys.exit("unknown kind " + kind)
 

@@ -336,6 +336,11 @@ constexpr OptionRow kOptions[] = {
              if (s.fileName(s.options.peoplePath) && s.options.peoplePath == "-")
                  s.options.peoplePath = "/dev/stdout";
          }},
+    {.name = "expire",
+     .help = "every account must change its password at first login (cloud-init's chpasswd "
+             "expire); chpasswd lines cannot say it: see the chage -d 0 loop in PROVISIONING "
+             "of the manual",
+     .apply = [](OptionSetting& s) { s.options.expire = true; }},
     {.name = "jobs",
      .letter = 'j',
      .kind = ValueKind::Text,
@@ -466,6 +471,15 @@ void checkHashing(OptionSetting& s) {
         s.fail("writes the hashes only, and the passwords would be lost: keep them with "
                "--people FILE (--people /dev/null if nobody needs them) or --slips FILE, or "
                "use --format csv or json",
+               false);
+    s.shown = "--expire";
+    if (options.expire && options.format == Format::Chpasswd)
+        s.fail("cannot go with --format chpasswd, whose lines cannot say it: after chpasswd, "
+               "expire the accounts with the chage -d 0 loop in man keswold-cli (PROVISIONING)",
+               false);
+    else if (options.expire && options.format != Format::CloudInit)
+        s.fail("goes with --format cloud-init, whose user-data can say it; for other accounts "
+               "see the chage -d 0 loop in man keswold-cli (PROVISIONING)",
                false);
     s.shown = "--people";
     if (!options.peoplePath.empty() && !options.hash)

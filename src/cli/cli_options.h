@@ -51,6 +51,7 @@ struct CliOptions {
     unsigned long hashCost = 0;
     std::string peoplePath; // empty: none
     int jobs = 0;
+    bool expire = false; // every account changes its password at first login
     // Passphrases: words from a list rather than characters.
     bool passphrase = false;
     std::optional<int> words;    // words in each; by default 6, or as --bits asks

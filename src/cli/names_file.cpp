@@ -1,5 +1,6 @@
 #include "cli/names_file.h"
 
+#include "cli/account_name.h"
 #include "cli/exit_status.h"
 #include "text/utf8.h"
 
@@ -123,6 +124,10 @@ NamesRead readNames(const std::string& path, Format format) {
         if (const int code = controlCode(name); code >= 0)
             return refused(kUsageError, where + ": a control code (" + hexByte(code) +
                                             ") in the name, which no account name holds");
+        if (format == Format::Chpasswd || format == Format::CloudInit)
+            if (const std::string fault = accountNameFault(name); !fault.empty())
+                return refused(kUsageError, where + ": useradd refuses the name '" +
+                                                std::string(name) + "': " + fault);
         if ((format == Format::Json || format == Format::CloudInit) && !isUtf8(name))
             return refused(kUsageError, where + ": not UTF-8 text, which " +
                                             (format == Format::Json ? "json" : "cloud-init") +

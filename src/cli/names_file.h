@@ -32,7 +32,8 @@ struct NamesRead {
 // there), a control code in a name (C0, DEL, or C1 raw or as UTF-8), a name
 // that cannot stand in `format` (text that is not UTF-8 in
 // json; in a chpasswd line a ':', NUL, tab or CR, a blank before or after the
-// name, or a name given twice). A file that cannot be read gives status 1 and
+// name, or a name given twice; in chpasswd and cloud-init, whose names are
+// accounts, a name useradd refuses). A file that cannot be read gives status 1 and
 // the system's reason.
 NamesRead readNames(const std::string& path, Format format);
 

@@ -106,24 +106,40 @@ void writePlain(const std::vector<std::string>& passwords, const OutputStyle& st
     }
 }
 
-// cloud-init's users: each named user with the hash of its password, able
-// to log in with it.
+// cloud-init's users: the image's own default user first (left out, cloud-init
+// would not make it, and the machine would lose the cloud's SSH key and sudo),
+// then each named user with the hash of its password, able to log in with it.
+// A change at first login is the chpasswd module's expire, which acts on the
+// users of its own list only.
 void writeCloudInit(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
                     const OutputStyle& style, BufferedOutput& out) {
     Writer writer(style, out);
-    writer.raw("#cloud-config");
-    writer.lineEnd();
-    writer.raw("users:");
-    writer.lineEnd();
+    const auto line = [&](std::string_view text) {
+        writer.raw(text);
+        writer.lineEnd();
+    };
+    const auto field = [&](std::string_view key, std::string_view text) {
+        writer.raw(key);
+        writer.yamlString(text);
+        writer.lineEnd();
+    };
+    line("#cloud-config");
+    line("users:");
+    line("  - default");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        writer.raw("  - name: ");
-        writer.yamlString(names[i]);
-        writer.lineEnd();
-        writer.raw("    hashed_passwd: ");
-        writer.yamlString(hashes[i]);
-        writer.lineEnd();
-        writer.raw("    lock_passwd: false");
-        writer.lineEnd();
+        field("  - name: ", names[i]);
+        field("    hashed_passwd: ", hashes[i]);
+        line("    lock_passwd: false");
+    }
+    if (!style.expire)
+        return;
+    line("chpasswd:");
+    line("  expire: true");
+    line("  users:");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        field("    - name: ", names[i]);
+        field("      password: ", hashes[i]);
+        line("      type: hash");
     }
 }
 

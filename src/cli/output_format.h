@@ -13,7 +13,8 @@ namespace keswold::cli {
 struct OutputStyle {
     Format format = Format::Plain;
     bool crlf = false;
-    bool utf8 = false; // codes 128-254 as UTF-8; json is always UTF-8
+    bool utf8 = false;   // codes 128-254 as UTF-8; json is always UTF-8
+    bool expire = false; // cloud-init: a new password at first login
 };
 
 // The whole output for the passwords, paired in order with `names` when there

@@ -125,7 +125,10 @@ bool sameFile(const std::string& output, const std::string& people) {
 // every one of them replaced, or none. The status, or kDone.
 int writeOutputs(const CliOptions& options, const std::vector<std::string>& passwords,
                  const std::vector<std::string>& names, const std::vector<std::string>& hashes) {
-    const OutputStyle style{.format = options.format, .crlf = options.crlf, .utf8 = options.utf8};
+    const OutputStyle style{.format = options.format,
+                            .crlf = options.crlf,
+                            .utf8 = options.utf8,
+                            .expire = options.expire};
     const auto write = [&](const BufferedOutput::Destination& destination) {
         BufferedOutput out(destination);
         formatBatch(passwords, names, style, out, hashes);
