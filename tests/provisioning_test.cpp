@@ -137,6 +137,40 @@ TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) 
     }
 }
 
+// Names holding what a YAML 1.1 reader takes for a line break (U+2028,
+// U+2029, which take the blanks around them along: three names, one user),
+// refuses (U+FFFE, U+FFFF) or may drop (a byte-order mark). PyYAML, which cloud-init reads
+// user-data with, loads each back exactly, or keswold-cli refuses the name with its line: never a
+// user named otherwise.
+TEST_F(Provisioning, CloudInitNamesLoadBackExactlyOrAreRefused) {
+    const std::vector<std::string> cases[] = {
+        {"a\u2028b", "a \u2028b", "a\u2028 b"},
+        {"a\u2029b", "a \u2029b", "a\u2029 b"},
+        {"ann", "non\uFFFEchar"},
+        {"non\uFFFFchar"},
+        {"bom\uFEFFinside", "\uFEFFbom"},
+    };
+    for (const std::vector<std::string>& names : cases) {
+        std::string file;
+        for (const std::string& name : names)
+            file += name + "\n";
+        SCOPED_TRACE(file);
+        writeWholeFile(path("names.txt"), file);
+        const ProgramRun run =
+            runCli({"--names", path("names.txt"), "--format", "cloud-init", "--hash", "sha256crypt",
+                    "--hash-cost", "1000", "-o", path("user-data"), "--people", "/dev/null"});
+        if (run.status == 2) {
+            EXPECT_NE(run.err.find(path("names.txt") + " line "), std::string::npos) << run.err;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> loaded;
+        for (const Record& user : readBack("cloud-init", path("user-data")))
+            loaded.push_back(user.name);
+        EXPECT_EQ(loaded, names);
+    }
+}
+
 TEST_F(Provisioning, SeededRunsRepeatThePasswordsButNeverTheHashes) {
     const ProgramRun plain = runCli({"--seed", "7", "-n", "3"});
     ASSERT_EQ(plain.status, 0) << plain.err;
