@@ -74,6 +74,10 @@ constexpr const char* kTerminalRefusal =
     "the batch holds control codes a terminal would act on; to get them, write to a file (-o "
     "FILE) or a pipe, or use --format json";
 
+// A terminal would act on the bytes of a PDF, as on any file that is not text.
+constexpr const char* kSlipsNotShown =
+    "a PDF is not written to a terminal; give a file to print from";
+
 // Writes the open file through `write`, replacing it whole or leaving it as it
 // was; the system's reason on failure, or empty.
 template <typename Write> std::string writeFile(ReplacingFile& file, const Write& write) {
@@ -173,9 +177,15 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
     }
     SlipsOutcome slips;
     if (!options.slipsPath.empty())
-        files.push_back({options.slipsPath, [&](const BufferedOutput::Destination& into) {
+        files.push_back({options.slipsPath,
+                         [&](const BufferedOutput::Destination& into) {
                              slips = writeSlips(into, options, passwords, names);
                              return slips.error;
+                         },
+                         [&](const ReplacingFile& file) {
+                             return file.isTerminal() ? "--slips " + options.slipsPath +
+                                                            " is a terminal: " + kSlipsNotShown
+                                                      : std::string();
                          }});
     const WrittenTogether written = writeTogether(files);
     if (slips.status != kDone) // told in its own words
