@@ -238,6 +238,54 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
     EXPECT_EQ(readWholeFile(path("out")), "old");
 }
 
+// Two files of a run that are one under two names, existing or not: refused
+// before anything is written, whatever the spelling, as the one written last
+// would be all that is left. A device written in place may stand for two.
+TEST_F(Provisioning, OneFileUnderTwoNamesIsRefused) {
+    const std::string folder = folder_.path().string();
+    const Args hashing{"--hash", "sha256crypt", "--hash-cost", "1000", "--eol", "lf"};
+    const struct {
+        Args args;
+        std::string message; // empty: written
+    } cases[] = {
+        {{"-o", "user-data", "--people", folder + "/./user-data"},
+         "--people " + folder + "/./user-data is the output too"},
+        {{"--format", "csv", "--people", "x", "--slips", "x"},
+         "--slips " + folder + "/x is the people's file too"},
+        {{"--wordlist", "words.txt", "-o", "out", "--people", "words.txt"},
+         "--people " + folder + "/words.txt is the word list " + folder + "/words.txt"},
+        {{"-o", "out", "--people", "dangling"}, "--people " + folder + "/dangling is the output"},
+        {{"--names", "names.txt", "-o", "out", "--people", "p.csv", "--slips", "to-names"},
+         "--slips " + folder + "/to-names is the names file " + folder + "/names.txt"},
+        {{"--format", "csv", "-o", "out", "--people", "/dev/null", "--slips", "/dev/null"}, ""},
+    };
+    ASSERT_TRUE(writeWholeFile(path("words.txt"), "alpha\nbeta\ngamma\n"));
+    names();
+    fs::create_symlink("out", path("dangling"));
+    fs::create_symlink("names.txt", path("to-names"));
+    const std::vector<std::string> before = leftOver();
+    for (const auto& c : cases) {
+        Args args = hashing;
+        for (const std::string& arg : c.args)
+            args.push_back(
+                arg.starts_with('-') || arg.starts_with('/') || arg == "csv" ? arg : path(arg));
+        if (std::find(c.args.begin(), c.args.end(), "--names") == c.args.end())
+            args.insert(args.end(), {"-n", "2"});
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ProgramRun run = runCli(args);
+        if (c.message.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            fs::remove(path("out"));
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(leftOver(), before);
+        EXPECT_EQ(readWholeFile(path("words.txt")), "alpha\nbeta\ngamma\n");
+        EXPECT_EQ(readWholeFile(path("names.txt")), kNames);
+    }
+}
+
 TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
     // Slips keep the passwords as well as a people's file does.
     const Args slipsOnly{"--names",     "N",    "--format", "chpasswd", "--hash",  "sha256crypt",

@@ -60,8 +60,6 @@ NamesRead readNames(const std::string& path, Format format) {
     const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return refused(kFileError, path + ": " + std::strerror(errno));
-    struct stat info {};
-    fstat(fd, &info);
     // /dev/zero or a huge file is not read to its end: past this, no batch
     // can use it.
     constexpr std::size_t kMostBytes = 3 + kMostNames * (kLongestName + 2);
@@ -88,8 +86,6 @@ NamesRead readNames(const std::string& path, Format format) {
     close(fd);
 
     NamesRead read;
-    read.device = info.st_dev;
-    read.inode = info.st_ino;
     std::unordered_map<std::string_view, std::size_t> lineOf; // chpasswd names seen
     std::size_t lineNumber = 0;
     // A byte-order mark, which some editors put first, is no part of a name.

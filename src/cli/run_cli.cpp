@@ -2,6 +2,7 @@
 
 #include "cli/buffered_output.h"
 #include "cli/cli_options.h"
+#include "cli/distinct_files.h"
 #include "cli/exit_status.h"
 #include "cli/filter_warning.h"
 #include "cli/hash_step.h"
@@ -108,23 +109,6 @@ int leaveOutUntypeable(CliOptions& options) {
     return kDone;
 }
 
-// Whether the output would replace the names file, under whatever name.
-bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
-    struct stat info {};
-    return !outputPath.empty() && stat(outputPath.c_str(), &info) == 0 &&
-           info.st_dev == names.device && info.st_ino == names.inode;
-}
-
-// Whether -o and --people lead to the same file, under whatever names: the
-// one written last would be all that is left.
-bool sameFile(const std::string& output, const std::string& people) {
-    struct stat one {};
-    struct stat two {};
-    return !output.empty() && !people.empty() && stat(output.c_str(), &one) == 0 &&
-           stat(people.c_str(), &two) == 0 && S_ISREG(one.st_mode) && one.st_dev == two.st_dev &&
-           one.st_ino == two.st_ino;
-}
-
 // Writes the output and, when asked, the people's passwords and the slips:
 // every one of them replaced, or none. The status, or kDone.
 int writeOutputs(const CliOptions& options, const std::vector<std::string>& passwords,
@@ -221,20 +205,11 @@ int run(CliOptions options) {
         names = readNames(options.namesPath, options.format);
         if (names.status != kDone)
             return fail(names.status, names.error);
-        for (const std::string* written : {&options.outputPath, &options.peoplePath})
-            if (isNamesFile(*written, names))
-                return fail(kUsageError, "the output " + *written + " is the names file " +
-                                             options.namesPath + ": it would be replaced");
     }
-    if (const std::string fault = slipsInputFault(options, names.names, options.namesPath);
-        !fault.empty())
+    if (const std::string fault = oneFileTwice(options, words.listPath); !fault.empty())
         return fail(kUsageError, fault);
-    if (sameFile(options.outputPath, options.peoplePath))
-        return fail(kUsageError, "--people " + options.peoplePath + " is the output " +
-                                     options.outputPath + ": the two would overwrite each other");
-    if (options.passphrase && isListFile(options.outputPath, words))
-        return fail(kUsageError, "the output " + options.outputPath + " is the word list " +
-                                     words.listPath + ": it would be replaced");
+    if (const std::string fault = slipsInputFault(options, names.names); !fault.empty())
+        return fail(kUsageError, fault);
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());

@@ -197,10 +197,7 @@ WordList readWordList(const std::string& path, std::optional<uid_t> owner) {
     close(fd);
     if (failure != 0)
         return unreadable(std::strerror(failure));
-    WordList list = reader.finish();
-    list.device = info.st_dev;
-    list.inode = info.st_ino;
-    return list;
+    return reader.finish();
 }
 
 } // namespace keswold::words
