@@ -1,6 +1,7 @@
 #include "cli/names_file.h"
 
 #include "cli/exit_status.h"
+#include "files/input_file.h"
 #include "text/utf8.h"
 
 #include <cerrno>
@@ -57,9 +58,10 @@ std::string chpasswdFault(std::string_view name) {
 
 NamesRead readNames(const std::string& path, Format format) {
     std::string text;
-    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = openInput(path, why);
     if (fd < 0)
-        return refused(kFileError, path + ": " + std::strerror(errno));
+        return refused(kFileError, path + ": " + why);
     // /dev/zero or a huge file is not read to its end: past this, no batch
     // can use it.
     constexpr std::size_t kMostBytes = 3 + kMostNames * (kLongestName + 2);
