@@ -336,6 +336,16 @@ constexpr OptionRow kOptions[] = {
              if (s.fileName(s.options.peoplePath) && s.options.peoplePath == "-")
                  s.options.peoplePath = "/dev/stdout";
          }},
+    {.name = "people-format",
+     .kind = ValueKind::Choice,
+     .valueName = "FORMAT",
+     .choices = "csv json",
+     .help = "the people's file as csv (default) or json, the objects of --format json",
+     .apply =
+         [](OptionSetting& s) {
+             if (const auto chosen = s.choice())
+                 s.options.peopleFormat = *chosen == 0 ? Format::Csv : Format::Json;
+         }},
     {.name = "jobs",
      .letter = 'j',
      .kind = ValueKind::Text,
@@ -635,6 +645,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         options.slipNote.find("{name}") != std::string::npos) {
         s.shown = "--slip-note";
         s.fail("names the slip's {name}, which needs --names", false);
+    }
+    if (s.error.empty() && options.peopleFormat && options.peoplePath.empty()) {
+        s.shown = "--people-format";
+        s.fail("needs --people: it is about the people's file", false);
     }
     if (s.error.empty())
         checkHashing(s);

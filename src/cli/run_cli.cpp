@@ -5,6 +5,7 @@
 #include "cli/distinct_files.h"
 #include "cli/exit_status.h"
 #include "cli/filter_warning.h"
+#include "cli/formula_names.h"
 #include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
 #include "cli/layout_names.h"
@@ -150,7 +151,9 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
     };
     std::vector<OutputFile> files{{options.outputPath, write, refuse(style)}};
     if (!options.peoplePath.empty()) {
-        const OutputStyle people{.format = Format::Csv, .crlf = options.crlf, .utf8 = options.utf8};
+        const OutputStyle people{.format = options.peopleFormat.value_or(Format::Csv),
+                                 .crlf = options.crlf,
+                                 .utf8 = options.utf8};
         files.push_back({options.peoplePath,
                          [&, people](const BufferedOutput::Destination& destination) {
                              BufferedOutput out(destination);
@@ -209,6 +212,8 @@ int run(CliOptions options) {
     if (const std::string fault = oneFileTwice(options, words.listPath); !fault.empty())
         return fail(kUsageError, fault);
     if (const std::string fault = slipsInputFault(options, names.names); !fault.empty())
+        return fail(kUsageError, fault);
+    if (const std::string fault = formulaName(options, names.names); !fault.empty())
         return fail(kUsageError, fault);
     int count = options.count;
     if (!names.names.empty()) {
