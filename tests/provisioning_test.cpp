@@ -185,9 +185,7 @@ TEST_F(Provisioning, FormulaNamesAreRefusedInCsvAndKeptInJson) {
     } outputs[] = {
         {"csv output", {"--format", "csv"}, true},
         {"people's csv file", {"--format", "plain", "--people", "PEOPLE"}, true},
-        {"people's json file",
-         {"--format", "plain", "--people", "PEOPLE", "--people-format", "json"},
-         false},
+        {"people's json file", {"--format", "plain", "--people", "PEOPLE", "--people-json"}, false},
         {"json output", {"--format", "json"}, false},
     };
     for (const std::string& formula : formulas)
@@ -260,8 +258,7 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
         {.args = {"--hash", "bcrypt", "-l", "73", "--format", "csv"},
          .message = "bcrypt reads only the first 72 bytes"},
         {.args = {"--people", "P", "--format", "csv"}, .message = "--people goes with --hash"},
-        {.args = {"--people-format", "json", "--format", "csv"},
-         .message = "--people-format needs --people"},
+        {.args = {"--people-json", "--format", "csv"}, .message = "--people-json needs --people"},
         {.args = {"--hash", "bcrypt", "--people", "same", "-o", "same"},
          .message = "--people names the output file"},
         {.args = {"--hash", "bcrypt", "--format", "csv", "-j", "0"},

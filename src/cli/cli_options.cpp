@@ -336,16 +336,9 @@ constexpr OptionRow kOptions[] = {
              if (s.fileName(s.options.peoplePath) && s.options.peoplePath == "-")
                  s.options.peoplePath = "/dev/stdout";
          }},
-    {.name = "people-format",
-     .kind = ValueKind::Choice,
-     .valueName = "FORMAT",
-     .choices = "csv json",
-     .help = "the people's file as csv (default) or json, the objects of --format json",
-     .apply =
-         [](OptionSetting& s) {
-             if (const auto chosen = s.choice())
-                 s.options.peopleFormat = *chosen == 0 ? Format::Csv : Format::Json;
-         }},
+    {.name = "people-json",
+     .help = "the people's file as json, the objects of --format json, rather than csv",
+     .apply = [](OptionSetting& s) { s.options.peopleJson = true; }},
     {.name = "jobs",
      .letter = 'j',
      .kind = ValueKind::Text,
@@ -646,8 +639,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         s.shown = "--slip-note";
         s.fail("names the slip's {name}, which needs --names", false);
     }
-    if (s.error.empty() && options.peopleFormat && options.peoplePath.empty()) {
-        s.shown = "--people-format";
+    if (s.error.empty() && options.peopleJson && options.peoplePath.empty()) {
+        s.shown = "--people-json";
         s.fail("needs --people: it is about the people's file", false);
     }
     if (s.error.empty())

@@ -49,8 +49,8 @@ struct CliOptions {
     // every online core).
     std::optional<std::string> hash;
     unsigned long hashCost = 0;
-    std::string peoplePath;             // empty: none
-    std::optional<Format> peopleFormat; // csv unless --people-format says json
+    std::string peoplePath; // empty: none
+    bool peopleJson = false;
     int jobs = 0;
     // Passphrases: words from a list rather than characters.
     bool passphrase = false;

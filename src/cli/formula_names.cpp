@@ -3,8 +3,7 @@
 namespace keswold::cli {
 
 std::string formulaName(const CliOptions& options, const std::vector<std::string>& names) {
-    const bool peopleCsv =
-        !options.peoplePath.empty() && options.peopleFormat.value_or(Format::Csv) == Format::Csv;
+    const bool peopleCsv = !options.peoplePath.empty() && !options.peopleJson;
     if (options.format != Format::Csv && !peopleCsv)
         return {};
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -21,7 +20,7 @@ std::string formulaName(const CliOptions& options, const std::vector<std::string
                (outputCsv ? "the csv output" : "the people's csv file") +
                " would take for a formula; change the name, or write json (" +
                (outputCsv ? "--format json" : "") + (outputCsv && peopleCsv ? " and " : "") +
-               (peopleCsv ? "--people-format json" : "") + ")";
+               (peopleCsv ? "--people-json" : "") + ")";
     }
     return {};
 }

@@ -151,7 +151,7 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
     };
     std::vector<OutputFile> files{{options.outputPath, write, refuse(style)}};
     if (!options.peoplePath.empty()) {
-        const OutputStyle people{.format = options.peopleFormat.value_or(Format::Csv),
+        const OutputStyle people{.format = options.peopleJson ? Format::Json : Format::Csv,
                                  .crlf = options.crlf,
                                  .utf8 = options.utf8};
         files.push_back({options.peoplePath,

@@ -29,9 +29,10 @@ int openInput(const std::string& path, std::string& error) {
     // A path the walk cannot follow is left to the system, which says why
     // (or reads a descriptor's file that has no name any more, /dev/stdin
     // from a here-document).
-    if (!walked.walk(path) && !walked.refusal().empty())
+    const bool judged = walked.walk(path) && walked.found() >= 0 && walked.folder() >= 0;
+    if (!walked.refusal().empty())
         return failed(error, walked.refusal());
-    if (walked.found() >= 0 && walked.folder() >= 0) {
+    if (judged) {
         struct stat folder {};
         if (fstat(walked.folder(), &folder) != 0)
             return failed(error, std::strerror(errno));
@@ -51,9 +52,8 @@ int openInput(const std::string& path, std::string& error) {
     if (fd < 0)
         return failed(error, std::strerror(errno));
     struct stat opened {};
-    if (walked.found() >= 0 && walked.folder() >= 0 &&
-        (fstat(fd, &opened) != 0 || opened.st_dev != walked.info().st_dev ||
-         opened.st_ino != walked.info().st_ino)) {
+    if (judged && (fstat(fd, &opened) != 0 || opened.st_dev != walked.info().st_dev ||
+                   opened.st_ino != walked.info().st_ino)) {
         close(fd);
         return failed(error, "The file was changed while it was being opened");
     }
