@@ -29,7 +29,6 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace keswold::cli {
