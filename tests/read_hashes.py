@@ -4,8 +4,8 @@ separated by tabs: name (empty without names), password (empty where the
 format holds none) and hash. A document that is not what its format
 promises ends the script with status 3 and the reason.
 
-Usage: read_hashes.py plain|chpasswd|csv|json|cloud-init|people FILE
-(people: the name,password CSV of --people)
+Usage: read_hashes.py plain|chpasswd|csv|json|cloud-init|people|people-json FILE
+(people: the name,password CSV of --people; people-json: its json form)
 """
 import csv
 import io
@@ -29,6 +29,8 @@ def records(kind, text):
         if any(set(r) - {"name", "password"} for r in rows):
             sys.exit("columns other than name and password")
         return [(r.get("name", ""), r["password"], "") for r in rows]
+    if kind == "people-json":
+        return [(r.get("name", ""), r["password"], "") for r in json.loads(text)]
     if kind == "json":
         return [(r.get("name", ""), r["password"], r["hash"]) for r in json.loads(text)]
     if kind == "cloud-init":

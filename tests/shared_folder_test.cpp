@@ -285,6 +285,81 @@ TEST_F(SharedFolderTest, WhatAnotherUserPlantedGetsNothing) {
             }
 }
 
+// The files read are judged as the files saved: a names file or word list
+// that another user planted in a sticky folder anyone may write (say one that
+// adds root), or a link of theirs there, is refused with the reason, whatever
+// the machine's protections; the reader's own, or the folder owner's, is read.
+TEST_F(SharedFolderTest, WhatAnotherUserPlantedIsNeverRead) {
+    enum class Plant { File, Link, OwnFile, FolderOwnersFile };
+    const struct {
+        const char* what;
+        const char* option;
+        Plant plant;
+        const char* reason; // nullptr: read
+    } cases[] = {
+        {"another user's names file", "--names", Plant::File,
+         "Refused: a file in a shared folder (sticky, others may write there) that belongs to "
+         "another user, who could have put anything in it"},
+        {"another user's word list", "--wordlist", Plant::File, "Refused: a file in a shared"},
+        {"another user's link to their names file", "--names", Plant::Link,
+         "Permission denied (a link in a shared folder"},
+        {"the reader's own names file", "--names", Plant::OwnFile, nullptr},
+        {"the folder owner's word list", "--wordlist", Plant::FolderOwnersFile, nullptr},
+    };
+    const struct {
+        const char* what;
+        int links, regular, fifos;
+    } settings[] = {{"Debian's protections", 1, 2, 1}, {"no protections", 0, 0, 0}};
+
+    const fs::path shared = dir_ / "shared";
+    const fs::path theirs = dir_ / "theirs";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    fs::create_directory(theirs);
+    chmod(theirs.c_str(), 0755);
+    ASSERT_EQ(chown(theirs.c_str(), kOther, kOther), 0);
+    const fs::path planted = shared / "list.txt";
+    const fs::path kept = theirs / "list.txt";
+    const std::string lines = "alpha\nroot\ngamma\n";
+
+    for (const auto& setting : settings)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + setting.what);
+            fs::remove_all(planted);
+            fs::remove_all(kept);
+            const fs::path file = c.plant == Plant::Link ? kept : planted;
+            ASSERT_TRUE(writeWholeFile(file.string(), lines));
+            chmod(file.c_str(), 0644);
+            const uid_t owner = c.plant == Plant::OwnFile            ? kWriter
+                                : c.plant == Plant::FolderOwnersFile ? ownerOf(shared)
+                                                                     : kOther;
+            ASSERT_EQ(chown(file.c_str(), owner, owner), 0);
+            if (c.plant == Plant::Link) {
+                fs::create_symlink(kept, planted);
+                ASSERT_EQ(lchown(planted.c_str(), kOther, kOther), 0);
+            }
+
+            ProgramRun run;
+            {
+                const Protections protections(setting.links, setting.regular, setting.fifos);
+                SCOPED_TRACE(protections.ok() ? "set" : "left as the machine has them");
+                run = runAs(kWriter, KESWOLD_CLI,
+                            {c.option, planted.string(), "--format", "csv", "--seed", "7"});
+            }
+            if (c.reason == nullptr) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_NE(run.out.find(std::string(c.option) == "--names" ? "root," : "alpha"),
+                          std::string::npos)
+                    << run.out;
+                continue;
+            }
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find(planted.string() + ": " + c.reason), std::string::npos)
+                << run.err;
+            EXPECT_EQ(run.out, "");
+        }
+}
+
 // The target is swapped with another name in a loop, between a pipe and a
 // file that holds something. Whatever was judged is what is written: the file
 // is replaced whole or the save refused, never written into where it is.

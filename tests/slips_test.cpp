@@ -319,6 +319,23 @@ TEST_F(SlipsTest, WhatSlipsCannotTakeIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// A terminal under any name gets no PDF, as standard output under "-" does
+// not: its bytes would be acted on. Nothing is written, the output neither.
+TEST_F(SlipsTest, ATerminalUnderAnyNameGetsNoPdf) {
+    const std::string text = path("passwords");
+    for (const char* terminal : {"/dev/stdout", "/dev/tty", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(terminal);
+        const ProgramRun run =
+            runOnTerminal(KESWOLD_CLI, {"-n", "2", "-o", text, "--slips", terminal});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "") << "reached the terminal";
+        EXPECT_EQ(run.err, "keswold-cli: --slips " + std::string(terminal) +
+                               " is a terminal: a PDF is not written to a terminal; give a file "
+                               "to print from\n");
+        EXPECT_FALSE(fs::exists(text));
+    }
+}
+
 // The slips replace the old file whole or not at all, together with -o: a
 // failure of either leaves both old files as they were.
 TEST_F(SlipsTest, AFailureLeavesEveryOldFile) {

@@ -341,6 +341,9 @@ constexpr OptionRow kOptions[] = {
              "expire); chpasswd lines cannot say it: see the chage -d 0 loop in PROVISIONING "
              "of the manual",
      .apply = [](OptionSetting& s) { s.options.expire = true; }},
+    {.name = "people-json",
+     .help = "the people's file as json, the objects of --format json, rather than csv",
+     .apply = [](OptionSetting& s) { s.options.peopleJson = true; }},
     {.name = "jobs",
      .letter = 'j',
      .kind = ValueKind::Text,
@@ -649,6 +652,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         options.slipNote.find("{name}") != std::string::npos) {
         s.shown = "--slip-note";
         s.fail("names the slip's {name}, which needs --names", false);
+    }
+    if (s.error.empty() && options.peopleJson && options.peoplePath.empty()) {
+        s.shown = "--people-json";
+        s.fail("needs --people: it is about the people's file", false);
     }
     if (s.error.empty())
         checkHashing(s);

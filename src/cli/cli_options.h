@@ -50,6 +50,7 @@ struct CliOptions {
     std::optional<std::string> hash;
     unsigned long hashCost = 0;
     std::string peoplePath; // empty: none
+    bool peopleJson = false;
     int jobs = 0;
     bool expire = false; // every account changes its password at first login
     // Passphrases: words from a list rather than characters.

@@ -2,6 +2,7 @@
 
 #include "cli/account_name.h"
 #include "cli/exit_status.h"
+#include "files/input_file.h"
 #include "text/utf8.h"
 
 #include <cerrno>
@@ -58,11 +59,10 @@ std::string chpasswdFault(std::string_view name) {
 
 NamesRead readNames(const std::string& path, Format format) {
     std::string text;
-    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = openInput(path, why);
     if (fd < 0)
-        return refused(kFileError, path + ": " + std::strerror(errno));
-    struct stat info {};
-    fstat(fd, &info);
+        return refused(kFileError, path + ": " + why);
     // /dev/zero or a huge file is not read to its end: past this, no batch
     // can use it.
     constexpr std::size_t kMostBytes = 3 + kMostNames * (kLongestName + 2);
@@ -89,8 +89,6 @@ NamesRead readNames(const std::string& path, Format format) {
     close(fd);
 
     NamesRead read;
-    read.device = info.st_dev;
-    read.inode = info.st_ino;
     std::unordered_map<std::string_view, std::size_t> lineOf; // chpasswd names seen
     std::size_t lineNumber = 0;
     // A byte-order mark, which some editors put first, is no part of a name.

@@ -4,8 +4,6 @@
 
 #include "cli/cli_options.h"
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,9 +18,6 @@ struct NamesRead {
     std::vector<std::string> names;
     int status = 0;    // 0, or the exit status of the fault
     std::string error; // one line naming the file; empty when read
-    // The file read, to tell it apart from the output.
-    dev_t device = 0;
-    ino_t inode = 0;
 };
 
 // Reads the names at `path` ("-": standard input). A line may end in LF or

@@ -1,9 +1,19 @@
 #include "cli/output_format.h"
 
+#include "text/utf8.h"
 #include "text/windows1252.h"
 
 namespace keswold::cli {
 namespace {
+
+// "\\xNN" or "\\uNNNN": `code` in `digits` capital hex digits after `letter`.
+std::string hexEscape(char letter, char32_t code, int digits) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escape{'\\', letter};
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        escape += kHex[(code >> shift) & 15];
+    return escape;
+}
 
 class Writer {
   public:
@@ -53,9 +63,7 @@ class Writer {
                 out_.append(c);
             } else if (code < 0x20 || code == 0x7F ||
                        (isPassword && !isAssignedInWindows1252(code))) {
-                static constexpr char kHex[] = "0123456789ABCDEF";
-                const char escape[] = {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 15]};
-                out_.append(std::string_view(escape, sizeof escape));
+                out_.append(hexEscape('u', code, 4));
             } else if (isPassword) {
                 byte(code);
             } else {
@@ -68,21 +76,28 @@ class Writer {
     void raw(std::string_view text) { out_.append(text); }
 
     // A YAML double-quoted scalar of UTF-8 text: quotes, backslashes and
-    // control codes escaped, so that no text can end the string.
+    // control codes escaped, so that no text can end the string. So are the
+    // characters a YAML 1.1 reader takes for a line break (U+2028, U+2029),
+    // refuses outright (U+FFFE, U+FFFF) or may drop (a byte-order mark).
     void yamlString(std::string_view text) {
         out_.append('"');
-        for (const char c : text) {
-            const auto code = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
+        for (std::size_t at = 0; at < text.size();) {
+            const auto [decoded, length] = decodeUtf8(text.substr(at));
+            const std::size_t taken = length == 0 ? 1 : length;
+            const char32_t code = length == 0 ? static_cast<unsigned char>(text[at]) : decoded;
+            if (code == '"' || code == '\\') {
                 out_.append('\\');
-                out_.append(c);
-            } else if (code < 0x20 || code == 0x7F) {
-                static constexpr char kHex[] = "0123456789ABCDEF";
-                const char escape[] = {'\\', 'x', kHex[code >> 4], kHex[code & 15]};
-                out_.append(std::string_view(escape, sizeof escape));
+                out_.append(static_cast<char>(code));
+            } else if (length != 0 && (code < 0x20 || (code >= 0x7F && code <= 0x9F))) {
+                out_.append(hexEscape('x', code, 2));
+            } else if (code == 0x2028 || code == 0x2029) {
+                out_.append(code == 0x2028 ? "\\L" : "\\P");
+            } else if (code == 0xFEFF || code == 0xFFFE || code == 0xFFFF) {
+                out_.append(hexEscape('u', code, 4));
             } else {
-                out_.append(c);
+                out_.append(text.substr(at, taken));
             }
+            at += taken;
         }
         out_.append('"');
     }

@@ -6,8 +6,6 @@
 #include "words/shipped_list.h"
 #include "words/word_list.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -68,8 +66,6 @@ PassphrasePlan planPassphrases(const CliOptions& options) {
 
     PassphrasePlan plan;
     plan.listPath = path;
-    plan.device = list.device;
-    plan.inode = list.inode;
     plan.listed = list.words.size();
     plan.words = words::usableWords(list.words, options.separator, options.capitalize, permitted);
     if (plan.words.size() < 2)
@@ -101,12 +97,6 @@ PassphrasePlan planPassphrases(const CliOptions& options) {
                                         " characters long, more than " +
                                         std::to_string(words::kLongestPassphrase));
     return plan;
-}
-
-bool isListFile(const std::string& outputPath, const PassphrasePlan& plan) {
-    struct stat info {};
-    return !outputPath.empty() && plan.listPath != "-" && stat(outputPath.c_str(), &info) == 0 &&
-           info.st_dev == plan.device && info.st_ino == plan.inode;
 }
 
 GeneratedBatch makePassphrases(const CliOptions& options, const PassphrasePlan& plan, int count) {

@@ -5,8 +5,6 @@
 #include "cli/cli_options.h"
 #include "generator/generate.h"
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,11 +15,9 @@ struct PassphrasePlan {
     std::vector<std::string> words; // what the options leave of the list
     std::size_t listed = 0;         // the list's distinct words
     int wordsEach = 0;
-    int status = 0;    // 0, or the exit status of the fault
-    std::string error; // one line; empty when passphrases can be made
-    std::string listPath;
-    dev_t device = 0; // the list file read, to tell it apart from the output
-    ino_t inode = 0;
+    int status = 0;       // 0, or the exit status of the fault
+    std::string error;    // one line; empty when passphrases can be made
+    std::string listPath; // the list read; "-": standard input
 };
 
 // Reads the list and applies the options to it: the separator and every
@@ -29,9 +25,6 @@ struct PassphrasePlan {
 // must keep at least two words and the separator; --bits picks the number of
 // words; no passphrase may pass kLongestPassphrase characters.
 PassphrasePlan planPassphrases(const CliOptions& options);
-
-// Whether writing `outputPath` would replace the word list, under any name.
-bool isListFile(const std::string& outputPath, const PassphrasePlan& plan);
 
 // The batch of `count` passphrases, keyed by --seed or afresh.
 GeneratedBatch makePassphrases(const CliOptions& options, const PassphrasePlan& plan, int count);

@@ -2,8 +2,10 @@
 
 #include "cli/buffered_output.h"
 #include "cli/cli_options.h"
+#include "cli/distinct_files.h"
 #include "cli/exit_status.h"
 #include "cli/filter_warning.h"
+#include "cli/formula_names.h"
 #include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
 #include "cli/layout_names.h"
@@ -27,7 +29,6 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace keswold::cli {
@@ -74,6 +75,10 @@ constexpr const char* kTerminalRefusal =
     "the batch holds control codes a terminal would act on; to get them, write to a file (-o "
     "FILE) or a pipe, or use --format json";
 
+// A terminal would act on the bytes of a PDF, as on any file that is not text.
+constexpr const char* kSlipsNotShown =
+    "a PDF is not written to a terminal; give a file to print from";
+
 // Writes the open file through `write`, replacing it whole or leaving it as it
 // was; the system's reason on failure, or empty.
 template <typename Write> std::string writeFile(ReplacingFile& file, const Write& write) {
@@ -102,23 +107,6 @@ int leaveOutUntypeable(CliOptions& options) {
     }
     options.leftOut.push_back(left);
     return kDone;
-}
-
-// Whether the output would replace the names file, under whatever name.
-bool isNamesFile(const std::string& outputPath, const NamesRead& names) {
-    struct stat info {};
-    return !outputPath.empty() && stat(outputPath.c_str(), &info) == 0 &&
-           info.st_dev == names.device && info.st_ino == names.inode;
-}
-
-// Whether -o and --people lead to the same file, under whatever names: the
-// one written last would be all that is left.
-bool sameFile(const std::string& output, const std::string& people) {
-    struct stat one {};
-    struct stat two {};
-    return !output.empty() && !people.empty() && stat(output.c_str(), &one) == 0 &&
-           stat(people.c_str(), &two) == 0 && S_ISREG(one.st_mode) && one.st_dev == two.st_dev &&
-           one.st_ino == two.st_ino;
 }
 
 // Writes the output and, when asked, the people's passwords and the slips:
@@ -165,7 +153,9 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
     };
     std::vector<OutputFile> files{{options.outputPath, write, refuse(style)}};
     if (!options.peoplePath.empty()) {
-        const OutputStyle people{.format = Format::Csv, .crlf = options.crlf, .utf8 = options.utf8};
+        const OutputStyle people{.format = options.peopleJson ? Format::Json : Format::Csv,
+                                 .crlf = options.crlf,
+                                 .utf8 = options.utf8};
         files.push_back({options.peoplePath,
                          [&, people](const BufferedOutput::Destination& destination) {
                              BufferedOutput out(destination);
@@ -176,9 +166,15 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
     }
     SlipsOutcome slips;
     if (!options.slipsPath.empty())
-        files.push_back({options.slipsPath, [&](const BufferedOutput::Destination& into) {
+        files.push_back({options.slipsPath,
+                         [&](const BufferedOutput::Destination& into) {
                              slips = writeSlips(into, options, passwords, names);
                              return slips.error;
+                         },
+                         [&](const ReplacingFile& file) {
+                             return file.isTerminal() ? "--slips " + options.slipsPath +
+                                                            " is a terminal: " + kSlipsNotShown
+                                                      : std::string();
                          }});
     const WrittenTogether written = writeTogether(files);
     if (slips.status != kDone) // told in its own words
@@ -214,20 +210,13 @@ int run(CliOptions options) {
         names = readNames(options.namesPath, options.format);
         if (names.status != kDone)
             return fail(names.status, names.error);
-        for (const std::string* written : {&options.outputPath, &options.peoplePath})
-            if (isNamesFile(*written, names))
-                return fail(kUsageError, "the output " + *written + " is the names file " +
-                                             options.namesPath + ": it would be replaced");
     }
-    if (const std::string fault = slipsInputFault(options, names.names, options.namesPath);
-        !fault.empty())
+    if (const std::string fault = oneFileTwice(options, words.listPath); !fault.empty())
         return fail(kUsageError, fault);
-    if (sameFile(options.outputPath, options.peoplePath))
-        return fail(kUsageError, "--people " + options.peoplePath + " is the output " +
-                                     options.outputPath + ": the two would overwrite each other");
-    if (options.passphrase && isListFile(options.outputPath, words))
-        return fail(kUsageError, "the output " + options.outputPath + " is the word list " +
-                                     words.listPath + ": it would be replaced");
+    if (const std::string fault = slipsInputFault(options, names.names); !fault.empty())
+        return fail(kUsageError, fault);
+    if (const std::string fault = formulaName(options, names.names); !fault.empty())
+        return fail(kUsageError, fault);
     int count = options.count;
     if (!names.names.empty()) {
         const int named = static_cast<int>(names.names.size());

@@ -6,32 +6,11 @@
 #include "slips/slips_pdf.h"
 #include "text/utf8.h"
 
-#include <sys/stat.h>
-
 namespace keswold::cli {
 
-namespace {
-
-// Whether two paths name one file: the same words, or the same file on disk.
-bool sameFile(const std::string& one, const std::string& other) {
-    if (one == other)
-        return true;
-    struct stat a {};
-    struct stat b {};
-    return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-} // namespace
-
-std::string slipsInputFault(const CliOptions& options, const std::vector<std::string>& names,
-                            const std::string& namesRead) {
+std::string slipsInputFault(const CliOptions& options, const std::vector<std::string>& names) {
     if (options.slipsPath.empty())
         return {};
-    if (!options.outputPath.empty() && sameFile(options.slipsPath, options.outputPath))
-        return "--slips " + options.slipsPath + " is the output too: one would replace the other";
-    if (!namesRead.empty() && namesRead != "-" && sameFile(options.slipsPath, namesRead))
-        return "--slips " + options.slipsPath + " is the names file: it would be replaced";
     if (!isUtf8(options.slipNote))
         return "--slip-note is not UTF-8 text, which a slip needs";
     for (std::size_t i = 0; i < names.size(); ++i)

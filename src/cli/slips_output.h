@@ -11,10 +11,9 @@
 
 namespace keswold::cli {
 
-// Before the batch is made: a name or the note that is not UTF-8 text, or
-// --slips naming the output or the names file. A message, or empty.
-std::string slipsInputFault(const CliOptions& options, const std::vector<std::string>& names,
-                            const std::string& namesRead);
+// Before the batch is made: a name or the note that is not UTF-8 text. A
+// message, or empty.
+std::string slipsInputFault(const CliOptions& options, const std::vector<std::string>& names);
 
 // Once the batch is made: the first password holding a code paper cannot
 // show, told with the option that allows such codes. A message, or empty.

@@ -67,18 +67,19 @@ void closeIfOpen(int& fd) {
 
 } // namespace
 
+bool plantedInSharedFolder(const struct stat& dir, const struct stat& file) {
+    return isShared(dir) && (dir.st_mode & (S_IWOTH | S_IWGRP)) != 0 && file.st_uid != geteuid() &&
+           file.st_uid != dir.st_uid && (S_ISFIFO(file.st_mode) || S_ISREG(file.st_mode));
+}
+
 std::string sharedFolderRefusal(const struct stat& dir, const struct stat& file) {
-    if (!isShared(dir) || (dir.st_mode & (S_IWOTH | S_IWGRP)) == 0)
-        return {};
-    if (file.st_uid == geteuid() || file.st_uid == dir.st_uid)
+    if (!plantedInSharedFolder(dir, file))
         return {};
     if (S_ISFIFO(file.st_mode))
         return "Refused: a pipe in a shared folder (sticky, others may write there) that "
                "belongs to another user, who could read whatever is written into it";
-    if (S_ISREG(file.st_mode))
-        return "Refused: a file in a shared folder (sticky, others may write there) that "
-               "belongs to another user, who could read what is saved in its place";
-    return {};
+    return "Refused: a file in a shared folder (sticky, others may write there) that "
+           "belongs to another user, who could read what is saved in its place";
 }
 
 WalkedPath::~WalkedPath() {

@@ -51,6 +51,11 @@ class WalkedPath {
     std::string refusal_;
 };
 
+// Whether `file` in the folder `dir` is a pipe or a regular file in a sticky
+// folder that others (or its group) may write, owned by neither this process's
+// user nor the folder's owner: anyone could have put it there.
+bool plantedInSharedFolder(const struct stat& dir, const struct stat& file);
+
 // Why the system's rule for shared folders keeps the writer away from `file`
 // in the folder `dir`, or empty when it does not: a pipe or a regular file in
 // a sticky folder that others (or its group) may write, owned by neither the

@@ -1,5 +1,6 @@
 #include "words/word_list.h"
 
+#include "files/input_file.h"
 #include "text/windows1252.h"
 
 #include <algorithm>
@@ -148,9 +149,10 @@ WordList readWordList(const std::string& path, std::optional<uid_t> owner) {
         list.unreadable = true;
         return list;
     };
-    const int fd = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = openInput(path, why);
     if (fd < 0)
-        return unreadable(std::strerror(errno));
+        return unreadable(why);
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         const int error = errno;
@@ -197,10 +199,7 @@ WordList readWordList(const std::string& path, std::optional<uid_t> owner) {
     close(fd);
     if (failure != 0)
         return unreadable(std::strerror(failure));
-    WordList list = reader.finish();
-    list.device = info.st_dev;
-    list.inode = info.st_ino;
-    return list;
+    return reader.finish();
 }
 
 } // namespace keswold::words

@@ -21,9 +21,6 @@ struct WordList {
     std::vector<std::string> words;
     std::string error;       // one line naming the file; empty when read
     bool unreadable = false; // the error is the system's: the file could not be read
-    // The file read, to tell it apart from the output.
-    dev_t device = 0;
-    ino_t inode = 0;
 };
 
 // Reads the list at `path` ("-": standard input). A line may end in LF or
