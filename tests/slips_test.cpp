@@ -116,33 +116,64 @@ TEST(SlipText, WhatPaperShows) {
     EXPECT_EQ(slips::firstUnshowable("ab c\x80"), std::nullopt);
 }
 
-TEST(SlipText, PasswordLinesKeepEveryCharacterInGroupsOfFour) {
+// The printed lines, as text.
+std::vector<std::string> printedLines(const std::string& password, const std::string& separator,
+                                      const slips::LineCells& cells) {
+    std::vector<std::string> lines;
+    for (const slips::LineSpan& span : slips::passwordLines(password, separator, cells)) {
+        lines.emplace_back();
+        slips::appendShown(lines.back(),
+                           std::string_view(password).substr(span.start, span.length));
+    }
+    return lines;
+}
+
+// A password on one line when it fits, else in lines of whole groups of
+// four with no blank added; a passphrase broken only after a separator.
+TEST(SlipText, PasswordLinesBreakBetweenGroupsAndWords) {
     const struct {
         std::string password;
-        int cells;
+        std::string separator; // empty: a password of characters
+        slips::LineCells cells;
         std::vector<std::string> lines;
     } cases[] = {
-        {"abc", 10, {"abc"}},
-        {"abcdefghij", 10, {"abcdefghij"}}, // fits exactly: no groups
-        {"abcdefghijk", 10, {"abcd efgh", "ijk"}},
-        {"abcdefghijklmnopq", 10, {"abcd efgh", "ijkl mnop", "q"}},
-        {"abcdefghijklmnopq", 13, {"abcd efgh", "ijkl mnop", "q"}},
-        {"abcdefghijklmnopq", 14, {"abcd efgh ijkl", "mnop q"}},
-        {"a b", 10, {"a\u2423b"}},                           // a space gets a visible mark
-        {"ab  cdefgh", 5, {"ab\u2423\u2423", "cdef", "gh"}}, // even at a group's end
-        {"\x80\xE9", 10, {"\u20AC\u00E9"}},                  // Windows-1252 shown as Unicode
-        {"abcdef", 3, {"abcdef"}}, // no room for a group: one line, the drawing's concern
+        {"abc", "", {10, 0, 10}, {"abc"}},
+        {"abcdefghij", "", {10, 1, 14}, {"abcdefghij"}}, // fits exactly: one line
+        {"abcdefghijk", "", {10, 0, 10}, {"abcdefgh", "ijk"}},
+        {"abcdefghijklmnopqrstuvwxyz", "", {10, 2, 14}, {"abcdefgh", "ijklmnop", "qrstuvwxyz"}},
+        {"abcdefghijklmnopqrstuvwxyz0123",
+         "",
+         {10, 1, 13},
+         {"abcdefgh", "ijklmnopqrst", "uvwxyz0123"}},
+        {"abcdef", "", {3, 1, 3}, {"abc", "def"}}, // no room for a group
+        {"a b", "", {10, 0, 10}, {"a\u2423b"}},    // a space gets a visible mark
+        {"ab  cdefghi", "", {4, 0, 4}, {"ab\u2423\u2423", "cdef", "ghi"}},
+        {"\x80\xE9", "", {10, 0, 10}, {"\u20AC\u00E9"}}, // Windows-1252 shown as Unicode
+        {"morale-referee-trimmer-dropper-curtly-unboxed",
+         "-",
+         {20, 2, 28},
+         {"morale-referee-", "trimmer-dropper-", "curtly-unboxed"}},
+        {"morale-referee-trimmer", "-", {30, 0, 30}, {"morale-referee-trimmer"}},
+        {"Hemlock Arson Spruce", " ", {10, 1, 14}, {"Hemlock\u2423", "Arson\u2423Spruce"}},
+        {"one + two + three", " + ", {9, 0, 9}, {"one\u2423+\u2423", "two\u2423+\u2423", "three"}},
+        {"abcd-efgh", "-", {5, 0, 5}, {"abcd-", "efgh"}}, // exactly a line with its separator
+        {"abcde-fg", "-", {5, 0, 5}, {"abcde", "-fg"}},   // a word filling a line
+        // A word longer than a line is broken only where the line ends.
+        {"abcdefghijkl-ab", "-", {5, 0, 5}, {"abcde", "fghij", "kl-ab"}},
+        {"ab-abcdefghijkl", "-", {5, 1, 8}, {"ab-", "abcdefgh", "ijkl"}},
+        {"word", "-", {2, 0, 2}, {"wo", "rd"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(slips::passwordLines(c.password, c.cells), c.lines)
-            << c.password << " in " << c.cells;
+        EXPECT_EQ(printedLines(c.password, c.separator, c.cells), c.lines)
+            << c.password << " in " << c.cells.narrow << "/" << c.cells.narrowLines << "/"
+            << c.cells.wide;
 }
 
 TEST(SlipText, NotesAndText) {
-    EXPECT_EQ(slips::noteFor("ssh {name}@host", "ann"), "ssh ann@host");
-    EXPECT_EQ(slips::noteFor("{name}{name} {nam}", "b"), "bb {nam}");
-    EXPECT_EQ(slips::noteFor("plain", "b"), "plain");
-    EXPECT_EQ(slips::noteFor("", "b"), "");
+    EXPECT_EQ(slips::withName("ssh {name}@host", "ann"), "ssh ann@host");
+    EXPECT_EQ(slips::withName("{name}{name} {nam}", "b"), "bb {nam}");
+    EXPECT_EQ(slips::withName("plain", "b"), "plain");
+    EXPECT_EQ(slips::withName("", "b"), "");
 
     const struct {
         std::string text;

@@ -34,6 +34,8 @@ std::string slipsInputFault(const CliOptions& options, const std::vector<std::st
         return "--slips " + options.slipsPath + " is the names file: it would be replaced";
     if (!isUtf8(options.slipNote))
         return "--slip-note is not UTF-8 text, which a slip needs";
+    if (!isUtf8(options.slipTitle))
+        return "--slip-title is not UTF-8 text, which a slip needs";
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!isUtf8(names[i]))
             return options.namesPath + " line " + std::to_string(i + 1) +
@@ -68,6 +70,8 @@ SlipsOutcome writeSlips(const BufferedOutput::Destination& into, const CliOption
         .passwords = passwords,
         .names = names,
         .note = options.slipNote,
+        .title = options.slipTitle,
+        .separator = options.passphrase ? options.separator : std::string(),
         .paper = options.paper == "a4"       ? slips::Paper::A4
                  : options.paper == "letter" ? slips::Paper::Letter
                                              : slips::Paper::System,
