@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <link.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -80,6 +81,76 @@ std::vector<std::string> qrCodes(const std::string& pdf, const fs::path& folder)
         linesOf(output("zbarimg -q --raw" + pages + " 2>/dev/null; true"));
     std::sort(codes.begin(), codes.end());
     return codes;
+}
+
+// A word as pdftotext -bbox places it, in points from the page's top left.
+struct PlacedWord {
+    int page = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+
+    // The type size: DejaVu's faces reach 0.928 em above the baseline and
+    // 0.236 below, which pdftotext's box spans.
+    double size() const { return (bottom - top) / (0.928 + 0.236); }
+};
+
+std::vector<PlacedWord> placedWords(const std::string& pdf) {
+    std::vector<PlacedWord> words;
+    int page = 0;
+    for (const std::string& line : linesOf(output("pdftotext -bbox '" + pdf + "' -"))) {
+        if (line.find("<page ") != std::string::npos)
+            ++page;
+        PlacedWord word;
+        word.page = page;
+        char text[1024] = {};
+        if (std::sscanf(line.c_str(),
+                        " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%1023[^<]",
+                        &word.left, &word.top, &word.right, &word.bottom, text) == 5) {
+            word.text = text;
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+// Whether two words cover each other, beyond the point by which the boxes of
+// one line and the next may touch.
+bool overlap(const PlacedWord& a, const PlacedWord& b) {
+    return a.page == b.page && a.left < b.right && b.left < a.right &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 1;
+}
+
+// How `password` is printed: each space as an open box.
+std::string marked(const std::string& password) {
+    std::string text;
+    for (const char c : password)
+        text += c == ' ' ? std::string("\u2423") : std::string(1, c);
+    return text;
+}
+
+// The consecutive lines of `printed` that make up `password` whole, or none;
+// `split` tells whether a line ends inside a word, not after `separator`.
+std::vector<std::string> printedLines(const std::vector<std::string>& printed,
+                                      const std::string& password, const std::string& separator,
+                                      bool& split) {
+    const std::string whole = marked(password);
+    const std::string mark = marked(separator);
+    for (std::size_t first = 0; first < printed.size(); ++first) {
+        std::vector<std::string> lines;
+        std::size_t length = 0;
+        split = false;
+        for (std::size_t line = first; line < printed.size() && length < whole.size(); ++line) {
+            if (printed[line].empty() || !whole.substr(length).starts_with(printed[line]))
+                break;
+            lines.push_back(printed[line]);
+            length += printed[line].size();
+            if (length < whole.size() && !printed[line].ends_with(mark))
+                split = true;
+        }
+        if (length == whole.size())
+            return lines;
+    }
+    return {};
 }
 
 } // namespace
@@ -275,6 +346,109 @@ TEST_F(SlipsTest, EveryPasswordNameAndQrCodeIsOnItsSlip) {
     }
 }
 
+// Slips read at a glance: a passphrase printed in whole words, in order; the
+// title and the labels on every slip; the password the largest text, at 14
+// points while the slip holds it, the name next, the note at 10 points; no
+// text covering other text, even for the longest passphrases; and every QR
+// code still exactly its password.
+TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
+    const std::string names = writeFile("names", "ann\nbob\ncy\ndee\neve\nfay\ngus\nhal\nivy\n");
+    // Words of 30 letters: passphrases of 247 characters.
+    const std::string longWords = writeFile(
+        "long", std::string(30, 'a') + "\n" + std::string(29, 'b') + "c\n" + std::string(30, 'd'));
+    const struct {
+        Args args;
+        std::string separator;
+        const char* title;    // as printed on ann's slip, or on every slip
+        double leastPassword; // the password's type size at least
+        bool named;
+        bool noted;
+    } cases[] = {
+        {{"--names", names, "--passphrase", "--paper", "a4", "--slip-title",
+          "Northfield School ({name})", "--slip-note", "Change it at first login: ssh {name}@host"},
+         "-",
+         "Northfield School (ann)",
+         14,
+         true,
+         true},
+        {{"-n", "8", "--separator", " ", "--capitalize", "--paper", "letter", "--slip-title",
+          "Your account", "--slip-note", "Keep this slip safe"},
+         " ",
+         "Your account",
+         14,
+         false,
+         true},
+        {{"-n", "8", "--words", "20", "--separator", " ", "--paper", "letter"},
+         " ",
+         "",
+         14,
+         false,
+         false},
+        {{"-n", "3", "--words", "8", "--wordlist", longWords, "--paper", "a4", "--slip-note",
+          "Keep it"},
+         "-",
+         "",
+         6,
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + c.args[3]);
+        const std::string pdf = path("slips.pdf");
+        const std::string text = path("passwords");
+        Args args = c.args;
+        args.insert(args.end(), {"--slips", pdf, "-o", text, "--eol", "lf"});
+        const ProgramRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> passwords = passwordsIn(text);
+
+        const std::vector<std::string> printed = linesOf(output("pdftotext -raw '" + pdf + "' -"));
+        std::set<std::string> passwordLines;
+        for (const std::string& password : passwords) {
+            bool split = false;
+            const std::vector<std::string> lines =
+                printedLines(printed, password, c.separator, split);
+            EXPECT_FALSE(lines.empty()) << password;
+            EXPECT_FALSE(split) << password;
+            passwordLines.insert(lines.begin(), lines.end());
+        }
+        const auto count = [&](const std::string& line) {
+            return std::count(printed.begin(), printed.end(), line);
+        };
+        const auto slips = static_cast<long>(passwords.size());
+        EXPECT_EQ(count("Password"), slips);
+        EXPECT_EQ(count("User name"), c.named ? slips : 0);
+        EXPECT_EQ(count("Note"), c.noted ? slips : 0);
+        if (*c.title) {
+            EXPECT_EQ(count(c.title), c.named ? 1 : slips);
+        }
+
+        const std::vector<PlacedWord> words = placedWords(pdf);
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(overlap(words[i], words[j]))
+                    << words[i].text << " and " << words[j].text << " on page " << words[i].page;
+        double passwordSize = 100;
+        for (const PlacedWord& word : words) {
+            if (passwordLines.contains(word.text)) {
+                passwordSize = std::min(passwordSize, word.size());
+            } else if (word.text == "ann") {
+                EXPECT_NEAR(word.size(), 12, 0.1);
+            } else if (word.text == "Change" || word.text == "Keep") {
+                EXPECT_NEAR(word.size(), 10, 0.1);
+            }
+        }
+        EXPECT_GE(passwordSize, c.leastPassword - 0.05);
+
+        std::vector<std::string> sorted = passwords;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(qrCodes(pdf, scratch_.path()), sorted);
+        for (const auto& entry : fs::directory_iterator(scratch_.path()))
+            if (entry.path().filename().string().starts_with("page"))
+                fs::remove(entry.path());
+    }
+}
+
 // A space is a visible mark, and a password outside ASCII prints whole with
 // no QR code, saying why.
 TEST_F(SlipsTest, SpacesAndCharactersOutsideAscii) {
@@ -330,6 +504,14 @@ TEST_F(SlipsTest, WhatSlipsCannotTakeIsRefusedBeforeAnythingIsWritten) {
         {{"--slips", pdf, "--names", latin1}, "latin1 line 2: not UTF-8 text, which a slip needs"},
         {{"--slips", pdf, "--slip-note", std::string(3000, 'x')},
          "--slip-note is too long for a slip"},
+        {{"--slip-title", "Hello"}, "--slip-title needs --slips"},
+        {{"--slips", pdf, "--slip-title", "For {name}"},
+         "--slip-title names the slip's {name}, which needs --names"},
+        {{"--slips", pdf, "--slip-title", "Zo\xEB"}, "--slip-title is not UTF-8 text"},
+        {{"--slips", pdf, "--slip-title", std::string(300, 'x')},
+         "--slip-title is too long for a slip"},
+        {{"--slips", pdf, "--names", names, "--slip-title", "{name} " + std::string(200, 'x')},
+         "--slip-title is too long for a slip (on slip 1)"},
         {{"--slips", text, "-o", text}, "is the output too"},
         {{"--slips", names, "--names", names}, "is the names file"},
         // Seeds whose batches hold such codes.

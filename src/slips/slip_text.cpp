@@ -90,6 +90,17 @@ std::vector<LineSpan> passwordLines(std::string_view password, std::string_view 
     return lines;
 }
 
+std::size_t longestWord(std::string_view passphrase, std::string_view separator) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t found = passphrase.find(separator, start);
+        longest = std::max(longest, std::min(found, passphrase.size()) - start);
+        if (found == std::string_view::npos)
+            return longest;
+        start = found + separator.size();
+    }
+}
+
 void appendShown(std::string& text, std::string_view codes) {
     for (const char c : codes) {
         if (c == ' ') {

@@ -54,6 +54,10 @@ struct LineSpan {
 std::vector<LineSpan> passwordLines(std::string_view password, std::string_view separator,
                                     const LineCells& cells);
 
+// The characters of the longest word of `passphrase`, its words joined by
+// `separator`.
+std::size_t longestWord(std::string_view passphrase, std::string_view separator);
+
 // Appends the UTF-8 of Windows-1252 `codes` as a slip prints them: a space as
 // U+2423 (an open box), never as a blank.
 void appendShown(std::string& text, std::string_view codes);

@@ -136,10 +136,20 @@ class SlipDrawer {
                 kLabelSize * kLineSpacing + nameLines(column) * kNameSize * kLineSpacing + kGap;
         if (!batch.note.empty())
             parts.note = kLabelSize * kLineSpacing + noteLines() * kNoteSize * kLineSpacing;
-        const std::optional<SlipLayout> layout =
-            layoutSlip(parts, [&](const LineCells& cells, int lines) {
-                return longestLines(cells) <= static_cast<std::size_t>(lines);
-            });
+        // The largest size at which every word is whole on its line with the
+        // separator after it, or else at which the passwords fit at all.
+        std::size_t word = 0;
+        if (!batch.separator.empty())
+            for (const std::string& password : batch.passwords)
+                word =
+                    std::max(word, longestWord(password, batch.separator) + batch.separator.size());
+        std::optional<SlipLayout> layout;
+        for (const std::size_t whole : {word, std::size_t{0}})
+            if (!layout)
+                layout = layoutSlip(parts, [&](const LineCells& cells, int lines) {
+                    return whole <= static_cast<std::size_t>(std::min(cells.of(0), cells.wide)) &&
+                           longestLines(cells) <= static_cast<std::size_t>(lines);
+                });
         if (!layout)
             throw Stop{SlipsWritten::Fault::Usage, "the passwords are too long for a slip"};
         layout_ = *layout;
