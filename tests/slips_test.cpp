@@ -359,7 +359,7 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
     const struct {
         Args args;
         std::string separator;
-        const char* title;    // as printed on ann's slip, or on every slip
+        const char* title;    // as printed on ann's slip, or on every slip; or none
         double leastPassword; // the password's type size at least
         bool named;
         bool noted;
@@ -384,6 +384,15 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
          14,
          false,
          false},
+        // The longest password, with everything else a slip holds.
+        {{"--names", names, "-l", "99", "--upper", "--lower", "--digits", "--paper", "letter",
+          "--slip-title", "Your account", "--slip-note",
+          "Change it at first login: ssh {name}@host"},
+         "",
+         "Your account",
+         14,
+         true,
+         true},
         {{"-n", "3", "--words", "8", "--wordlist", longWords, "--paper", "a4", "--slip-note",
           "Keep it"},
          "-",
@@ -402,7 +411,10 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<std::string> passwords = passwordsIn(text);
 
-        const std::vector<std::string> printed = linesOf(output("pdftotext -raw '" + pdf + "' -"));
+        // A page's first line begins with a form feed.
+        std::string raw = output("pdftotext -raw '" + pdf + "' -");
+        std::erase(raw, '\f');
+        const std::vector<std::string> printed = linesOf(raw);
         std::set<std::string> passwordLines;
         for (const std::string& password : passwords) {
             bool split = false;
@@ -420,7 +432,7 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
         EXPECT_EQ(count("User name"), c.named ? slips : 0);
         EXPECT_EQ(count("Note"), c.noted ? slips : 0);
         if (*c.title) {
-            EXPECT_EQ(count(c.title), c.named ? 1 : slips);
+            EXPECT_EQ(count(c.title), std::string(c.title).ends_with("(ann)") ? 1 : slips);
         }
 
         const std::vector<PlacedWord> words = placedWords(pdf);

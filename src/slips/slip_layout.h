@@ -19,9 +19,9 @@ constexpr double kLineSpacing = 1.2; // a line's height over its type size
 constexpr double kTitleSize = 10;    // points, bold
 constexpr double kLabelSize = 7;     // "User name", "Password", "Note"
 constexpr double kNameSize = 12;
-constexpr double kPasswordSize = 14;
+constexpr double kPasswordSize = 18;
 constexpr double kLeastPasswordSize = 6; // only the longest passphrases need less than 14
-constexpr double kPasswordLeading = 1.25;
+constexpr double kPasswordLeading = 1.2;
 constexpr double kNoteSize = 10;
 constexpr int kNoteLines = 3; // a note longer than this at kNoteSize is set smaller
 

@@ -1,7 +1,8 @@
 // The slips PDF: one slip for each password, in batch order, eight or more to
-// a page with cut marks, each with a title, its name, the password in DejaVu
-// Sans Mono, its QR code and a note, the name, password and note labelled. Pages are written as
-// they are made, so memory does not grow with the batch.
+// a page with cut marks, each with a title, the name, the password in DejaVu
+// Sans Mono, its QR code and a note, the name, the password and the note
+// labelled. Pages are written as they are made, so memory does not grow with
+// the batch.
 #pragma once
 
 #include "slips/paper_size.h"
