@@ -128,14 +128,15 @@ std::string marked(const std::string& password) {
     return text;
 }
 
-// The consecutive lines of `printed` that make up `password` whole, or none;
-// `split` tells whether a line ends inside a word, not after `separator`.
+// The consecutive lines of `printed`, from line `from` on, that make up
+// `password` whole, or none; `from` moves past them. `split` tells whether a
+// line ends inside a word, not after `separator`.
 std::vector<std::string> printedLines(const std::vector<std::string>& printed,
                                       const std::string& password, const std::string& separator,
-                                      bool& split) {
+                                      std::size_t& from, bool& split) {
     const std::string whole = marked(password);
     const std::string mark = marked(separator);
-    for (std::size_t first = 0; first < printed.size(); ++first) {
+    for (std::size_t first = from; first < printed.size(); ++first) {
         std::vector<std::string> lines;
         std::size_t length = 0;
         split = false;
@@ -147,8 +148,10 @@ std::vector<std::string> printedLines(const std::vector<std::string>& printed,
             if (length < whole.size() && !printed[line].ends_with(mark))
                 split = true;
         }
-        if (length == whole.size())
+        if (length == whole.size()) {
+            from = first + lines.size();
             return lines;
+        }
     }
     return {};
 }
@@ -346,11 +349,11 @@ TEST_F(SlipsTest, EveryPasswordNameAndQrCodeIsOnItsSlip) {
     }
 }
 
-// Slips read at a glance: a passphrase printed in whole words, in order; the
-// title and the labels on every slip; the password the largest text, at 14
-// points while the slip holds it, the name next, the note at 10 points; no
-// text covering other text, even for the longest passphrases; and every QR
-// code still exactly its password.
+// Slips read at a glance: passphrases printed in whole words and passwords
+// with no added blank, in batch order; the title and the labels on every
+// slip; the password the largest text, at 14 points or more unless it is
+// among the longest passphrases, the name at 12, the note at 10; no text
+// covering other text; and every QR code still exactly its password.
 TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
     const std::string names = writeFile("names", "ann\nbob\ncy\ndee\neve\nfay\ngus\nhal\nivy\n");
     // Words of 30 letters: passphrases of 247 characters.
@@ -416,10 +419,11 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
         std::erase(raw, '\f');
         const std::vector<std::string> printed = linesOf(raw);
         std::set<std::string> passwordLines;
+        std::size_t from = 0; // each after the one before: in batch order
         for (const std::string& password : passwords) {
             bool split = false;
             const std::vector<std::string> lines =
-                printedLines(printed, password, c.separator, split);
+                printedLines(printed, password, c.separator, from, split);
             EXPECT_FALSE(lines.empty()) << password;
             EXPECT_FALSE(split) << password;
             passwordLines.insert(lines.begin(), lines.end());

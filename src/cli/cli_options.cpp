@@ -280,8 +280,9 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::File,
      .valueName = "FILE",
      .help = "also write FILE, a PDF of slips to hand out, one for each password in batch "
-             "order: the name, the password, its QR code and the note; written as the output "
-             "is, and put in place with it",
+             "order: the title, the name, the password (a passphrase broken only between "
+             "words), its QR code and the note; written as the output is, and put in place "
+             "with it",
      .apply =
          [](OptionSetting& s) {
              if (s.fileName(s.options.slipsPath) && s.options.slipsPath == "-")
