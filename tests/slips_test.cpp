@@ -71,15 +71,17 @@ std::string pdfinfoField(const std::string& pdf, const std::string& field) {
 
 // Every QR code on every page, decoded, in sorted order.
 std::vector<std::string> qrCodes(const std::string& pdf, const fs::path& folder) {
-    output("pdftoppm -r 150 -gray -png '" + pdf + "' '" + (folder / "page").string() + "'");
+    const fs::path rendered = folder / "pages";
+    fs::create_directory(rendered);
+    output("pdftoppm -r 150 -gray -png '" + pdf + "' '" + (rendered / "page").string() + "'");
     std::string pages;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("page"))
-            pages += " '" + entry.path().string() + "'";
+    for (const auto& entry : fs::directory_iterator(rendered))
+        pages += " '" + entry.path().string() + "'";
     // zbarimg exits 4 when a page has no code at all: read it whatever it says.
     std::vector<std::string> codes =
         linesOf(output("zbarimg -q --raw" + pages + " 2>/dev/null; true"));
     std::sort(codes.begin(), codes.end());
+    fs::remove_all(rendered);
     return codes;
 }
 
@@ -277,6 +279,16 @@ class SlipsTest : public ::testing::Test {
     std::vector<std::string> passwordsIn(const std::string& file) {
         return linesOf(readWholeFile(file));
     }
+    // Runs keswold-cli with `args`, writing slips.pdf and the passwords; the
+    // passwords, or none when the run fails.
+    std::vector<std::string> makeSlips(const Args& args) {
+        Args all = args;
+        all.insert(all.end(),
+                   {"--slips", path("slips.pdf"), "-o", path("passwords"), "--eol", "lf"});
+        const ProgramRun run = runCli(all);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.status == 0 ? passwordsIn(path("passwords")) : std::vector<std::string>{};
+    }
 
     ScratchFolder scratch_{"keswold-slips-test"};
 };
@@ -312,12 +324,9 @@ TEST_F(SlipsTest, EveryPasswordNameAndQrCodeIsOnItsSlip) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
         const std::string pdf = path("slips.pdf");
-        const std::string text = path("passwords");
-        Args args = c.args;
-        args.insert(args.end(), {"--slips", pdf, "-o", text, "--eol", "lf"});
-        const ProgramRun run = runCli(args);
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<std::string> passwords = passwordsIn(text);
+        const std::vector<std::string> passwords = makeSlips(c.args);
+        if (passwords.empty())
+            continue;
 
         EXPECT_EQ(pdfinfoField(pdf, "Pages"), c.pages);
         EXPECT_EQ(pdfinfoField(pdf, "Page size"), c.size);
@@ -343,9 +352,6 @@ TEST_F(SlipsTest, EveryPasswordNameAndQrCodeIsOnItsSlip) {
         for (std::size_t i = 2; i < fonts.size(); ++i) // after the heading and its rule
             EXPECT_NE(fonts[i].find(" yes "), std::string::npos) << fonts[i];
         EXPECT_NE(output("pdffonts '" + pdf + "'").find("DejaVuSansMono"), std::string::npos);
-        for (const auto& entry : fs::directory_iterator(scratch_.path()))
-            if (entry.path().filename().string().starts_with("page"))
-                fs::remove(entry.path());
     }
 }
 
@@ -407,12 +413,9 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + c.args[3]);
         const std::string pdf = path("slips.pdf");
-        const std::string text = path("passwords");
-        Args args = c.args;
-        args.insert(args.end(), {"--slips", pdf, "-o", text, "--eol", "lf"});
-        const ProgramRun run = runCli(args);
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<std::string> passwords = passwordsIn(text);
+        const std::vector<std::string> passwords = makeSlips(c.args);
+        if (passwords.empty())
+            continue;
 
         // A page's first line begins with a form feed.
         std::string raw = output("pdftotext -raw '" + pdf + "' -");
@@ -459,9 +462,6 @@ TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
         std::vector<std::string> sorted = passwords;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(qrCodes(pdf, scratch_.path()), sorted);
-        for (const auto& entry : fs::directory_iterator(scratch_.path()))
-            if (entry.path().filename().string().starts_with("page"))
-                fs::remove(entry.path());
     }
 }
 

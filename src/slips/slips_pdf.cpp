@@ -136,20 +136,7 @@ class SlipDrawer {
                 kLabelSize * kLineSpacing + nameLines(column) * kNameSize * kLineSpacing + kGap;
         if (!batch.note.empty())
             parts.note = kLabelSize * kLineSpacing + noteLines() * kNoteSize * kLineSpacing;
-        // The largest size at which every word is whole on its line with the
-        // separator after it, or else at which the passwords fit at all.
-        std::size_t word = 0;
-        if (!batch.separator.empty())
-            for (const std::string& password : batch.passwords)
-                word =
-                    std::max(word, longestWord(password, batch.separator) + batch.separator.size());
-        std::optional<SlipLayout> layout;
-        for (const std::size_t whole : {word, std::size_t{0}})
-            if (!layout)
-                layout = layoutSlip(parts, [&](const LineCells& cells, int lines) {
-                    return whole <= static_cast<std::size_t>(std::min(cells.of(0), cells.wide)) &&
-                           longestLines(cells) <= static_cast<std::size_t>(lines);
-                });
+        const std::optional<SlipLayout> layout = layoutFor(parts);
         if (!layout)
             throw Stop{SlipsWritten::Fault::Usage, "the passwords are too long for a slip"};
         layout_ = *layout;
@@ -263,6 +250,25 @@ class SlipDrawer {
         setFont(kit_.sans, kNoteSize);
         const std::size_t lines = wrap(withName(batch_.note, longest), width_).size();
         return static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(lines, 1), kNoteLines));
+    }
+
+    // The layout at the largest password size at which every word of a
+    // passphrase is whole on its line with the separator after it, or else
+    // at which the passwords fit at all.
+    std::optional<SlipLayout> layoutFor(const SlipParts& parts) const {
+        std::size_t longest = 0;
+        if (!batch_.separator.empty())
+            for (const std::string& password : batch_.passwords)
+                longest = std::max(longest, longestWord(password, batch_.separator) +
+                                                batch_.separator.size());
+        const auto withWordsOf = [&](std::size_t word) {
+            return layoutSlip(parts, [&](const LineCells& cells, int lines) {
+                return word <= static_cast<std::size_t>(std::min(cells.of(0), cells.wide)) &&
+                       longestLines(cells) <= static_cast<std::size_t>(lines);
+            });
+        };
+        const std::optional<SlipLayout> whole = withWordsOf(longest);
+        return whole ? whole : withWordsOf(0);
     }
 
     // The most lines a password of the batch takes in `cells`; a password
