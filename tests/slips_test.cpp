@@ -1,6 +1,7 @@
 // keswold-cli --slips as a user runs it, its PDF read back by the tools a user
 // would check it with: pdfinfo, pdftotext, pdffonts, and pdftoppm then zbarimg
 // for the QR codes. And the rules for what a slip prints, case by case.
+#include "slips/slip_layout.h"
 #include "slips/slip_text.h"
 #include "text/utf8.h"
 
@@ -243,6 +244,52 @@ TEST(SlipText, PasswordLinesBreakBetweenGroupsAndWords) {
         EXPECT_EQ(printedLines(c.password, c.separator, c.cells), c.lines)
             << c.password << " in " << c.cells.narrow << "/" << c.cells.narrowLines << "/"
             << c.cells.wide;
+}
+
+// The password's size is the largest that holds the batch's longest password
+// between the name and the note; lines beside the QR code are the narrow
+// ones, and the last line ends above the note.
+TEST(SlipLayout, ThePasswordTakesTheRoomLeft) {
+    constexpr double kMm = 72 / 25.4;
+    const slips::SlipParts least{.width = 87 * kMm, // the smallest slip
+                                 .height = 56 * kMm,
+                                 .title = 16,
+                                 .name = 27,
+                                 .note = 20.4,
+                                 .monoAdvance = 0.602};
+    slips::SlipParts bare = least;
+    bare.title = bare.name = bare.note = 0;
+    const struct {
+        slips::SlipParts parts;
+        std::size_t length; // of every password
+        double size;
+    } cases[] = {
+        {least, 12, 18},
+        // Two lines of 20 beside the QR code, then lines of 28.
+        {least, 99, 13},
+        {bare, 99, 18},
+        // Four lines of 20 beside the QR code, then lines of 32.
+        {bare, 255, 12.5},
+        {least, 255, 9},
+    };
+    for (const auto& c : cases) {
+        const std::optional<slips::SlipLayout> layout =
+            slips::layoutSlip(c.parts, [&](const slips::LineCells& cells, int lines) {
+                return slips::passwordLines(std::string(c.length, 'x'), "", cells).size() <=
+                       static_cast<std::size_t>(lines);
+            });
+        ASSERT_TRUE(layout) << c.length;
+        EXPECT_EQ(layout->passwordSize, c.size) << c.length;
+        EXPECT_LE(layout->firstLine + layout->lines * layout->leading,
+                  layout->noteTop - (c.parts.note > 0 ? 8 : 0))
+            << c.length;
+        const double qrBottom = layout->qrTop + slips::kQrSide;
+        EXPECT_LT(layout->firstLine + (layout->cells.narrowLines - 1) * layout->leading, qrBottom);
+        EXPECT_GE(layout->firstLine + layout->cells.narrowLines * layout->leading, qrBottom);
+        EXPECT_LE(layout->cells.narrow * c.parts.monoAdvance * layout->passwordSize,
+                  c.parts.width - slips::kQrSide - slips::kQrGap);
+    }
+    EXPECT_FALSE(slips::layoutSlip(least, [](const slips::LineCells&, int) { return false; }));
 }
 
 TEST(SlipText, NotesAndText) {
