@@ -42,7 +42,6 @@ struct LineCells {
 struct LineSpan {
     std::size_t start = 0;
     std::size_t length = 0;
-    bool operator==(const LineSpan&) const = default;
 };
 
 // Where the printed password's lines break, as spans of the password itself
