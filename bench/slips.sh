@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times keswold-cli writing the slips of the largest batch (32767 passwords of
-# 16 characters, with names and a note), and measures its peak memory with
+# 16 characters, with names, a title and a note), and measures its peak memory with
 # /usr/bin/time; and a batch an eighth as large, whose peak is lower: it
 # grows only by what the batch itself and cairo's index of the document's
 # objects take, since pages are written as they are made. Goals: at most 20 s
@@ -23,7 +23,7 @@ head -n 4096 "$out/names" > "$out/names-small"
 # Seconds and peak resident kilobytes of one run.
 measure() {
     /usr/bin/time -f '%e %M %U %S' -o "$out/time" "$cli" --names "$1" -l 16 --upper --lower --digits \
-        --slip-note 'Change it at first login: ssh {name}@host' --paper a4 \
+        --slip-title 'Your account' --slip-note 'Change it at first login: ssh {name}@host' --paper a4 \
         -o "$out/passwords" --slips "$out/slips.pdf"
     awk -v n="$(wc -l < "$1")" -v bytes="$(stat -c %s "$out/slips.pdf")" \
         '{ printf "%5d slips: %6.2f s (%.2f s of CPU), peak %5.1f MB, PDF %5.1f MB\n", n, $1, $3 + $4, $2 / 1024, bytes / 1048576 }' \

@@ -1,6 +1,7 @@
 // keswold-cli --slips as a user runs it, its PDF read back by the tools a user
 // would check it with: pdfinfo, pdftotext, pdffonts, and pdftoppm then zbarimg
 // for the QR codes. And the rules for what a slip prints, case by case.
+#include "slips/slip_layout.h"
 #include "slips/slip_text.h"
 #include "text/utf8.h"
 
@@ -15,6 +16,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <link.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -70,16 +72,91 @@ std::string pdfinfoField(const std::string& pdf, const std::string& field) {
 
 // Every QR code on every page, decoded, in sorted order.
 std::vector<std::string> qrCodes(const std::string& pdf, const fs::path& folder) {
-    output("pdftoppm -r 150 -gray -png '" + pdf + "' '" + (folder / "page").string() + "'");
+    const fs::path rendered = folder / "pages";
+    fs::create_directory(rendered);
+    output("pdftoppm -r 150 -gray -png '" + pdf + "' '" + (rendered / "page").string() + "'");
     std::string pages;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("page"))
-            pages += " '" + entry.path().string() + "'";
+    for (const auto& entry : fs::directory_iterator(rendered))
+        pages += " '" + entry.path().string() + "'";
     // zbarimg exits 4 when a page has no code at all: read it whatever it says.
     std::vector<std::string> codes =
         linesOf(output("zbarimg -q --raw" + pages + " 2>/dev/null; true"));
     std::sort(codes.begin(), codes.end());
+    fs::remove_all(rendered);
     return codes;
+}
+
+// A word as pdftotext -bbox places it, in points from the page's top left.
+struct PlacedWord {
+    int page = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+
+    // The type size: DejaVu's faces reach 0.928 em above the baseline and
+    // 0.236 below, which pdftotext's box spans.
+    double size() const { return (bottom - top) / (0.928 + 0.236); }
+};
+
+std::vector<PlacedWord> placedWords(const std::string& pdf) {
+    std::vector<PlacedWord> words;
+    int page = 0;
+    for (const std::string& line : linesOf(output("pdftotext -bbox '" + pdf + "' -"))) {
+        if (line.find("<page ") != std::string::npos)
+            ++page;
+        PlacedWord word;
+        word.page = page;
+        char text[1024] = {};
+        if (std::sscanf(line.c_str(),
+                        " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%1023[^<]",
+                        &word.left, &word.top, &word.right, &word.bottom, text) == 5) {
+            word.text = text;
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+// Whether two words cover each other, beyond the point by which the boxes of
+// one line and the next may touch.
+bool overlap(const PlacedWord& a, const PlacedWord& b) {
+    return a.page == b.page && a.left < b.right && b.left < a.right &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 1;
+}
+
+// How `password` is printed: each space as an open box.
+std::string marked(const std::string& password) {
+    std::string text;
+    for (const char c : password)
+        text += c == ' ' ? std::string("\u2423") : std::string(1, c);
+    return text;
+}
+
+// The consecutive lines of `printed`, from line `from` on, that make up
+// `password` whole, or none; `from` moves past them. `split` tells whether a
+// line ends inside a word, not after `separator`.
+std::vector<std::string> printedLines(const std::vector<std::string>& printed,
+                                      const std::string& password, const std::string& separator,
+                                      std::size_t& from, bool& split) {
+    const std::string whole = marked(password);
+    const std::string mark = marked(separator);
+    for (std::size_t first = from; first < printed.size(); ++first) {
+        std::vector<std::string> lines;
+        std::size_t length = 0;
+        split = false;
+        for (std::size_t line = first; line < printed.size() && length < whole.size(); ++line) {
+            if (printed[line].empty() || !whole.substr(length).starts_with(printed[line]))
+                break;
+            lines.push_back(printed[line]);
+            length += printed[line].size();
+            if (length < whole.size() && !printed[line].ends_with(mark))
+                split = true;
+        }
+        if (length == whole.size()) {
+            from = first + lines.size();
+            return lines;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -116,33 +193,110 @@ TEST(SlipText, WhatPaperShows) {
     EXPECT_EQ(slips::firstUnshowable("ab c\x80"), std::nullopt);
 }
 
-TEST(SlipText, PasswordLinesKeepEveryCharacterInGroupsOfFour) {
+// The printed lines, as text.
+std::vector<std::string> printedLines(const std::string& password, const std::string& separator,
+                                      const slips::LineCells& cells) {
+    std::vector<std::string> lines;
+    for (const slips::LineSpan& span : slips::passwordLines(password, separator, cells)) {
+        lines.emplace_back();
+        slips::appendShown(lines.back(),
+                           std::string_view(password).substr(span.start, span.length));
+    }
+    return lines;
+}
+
+// A password on one line when it fits, else in lines of whole groups of
+// four with no blank added; a passphrase broken only after a separator.
+TEST(SlipText, PasswordLinesBreakBetweenGroupsAndWords) {
     const struct {
         std::string password;
-        int cells;
+        std::string separator; // empty: a password of characters
+        slips::LineCells cells;
         std::vector<std::string> lines;
     } cases[] = {
-        {"abc", 10, {"abc"}},
-        {"abcdefghij", 10, {"abcdefghij"}}, // fits exactly: no groups
-        {"abcdefghijk", 10, {"abcd efgh", "ijk"}},
-        {"abcdefghijklmnopq", 10, {"abcd efgh", "ijkl mnop", "q"}},
-        {"abcdefghijklmnopq", 13, {"abcd efgh", "ijkl mnop", "q"}},
-        {"abcdefghijklmnopq", 14, {"abcd efgh ijkl", "mnop q"}},
-        {"a b", 10, {"a\u2423b"}},                           // a space gets a visible mark
-        {"ab  cdefgh", 5, {"ab\u2423\u2423", "cdef", "gh"}}, // even at a group's end
-        {"\x80\xE9", 10, {"\u20AC\u00E9"}},                  // Windows-1252 shown as Unicode
-        {"abcdef", 3, {"abcdef"}}, // no room for a group: one line, the drawing's concern
+        {"abc", "", {10, 0, 10}, {"abc"}},
+        {"abcdefghij", "", {10, 1, 14}, {"abcdefghij"}}, // fits exactly: one line
+        {"abcdefghijk", "", {10, 0, 10}, {"abcdefgh", "ijk"}},
+        {"abcdefghijklmnopqrstuvwxyz", "", {10, 2, 14}, {"abcdefgh", "ijklmnop", "qrstuvwxyz"}},
+        {"abcdefghijklmnopqrstuvwxyz0123",
+         "",
+         {10, 1, 13},
+         {"abcdefgh", "ijklmnopqrst", "uvwxyz0123"}},
+        {"abcdef", "", {3, 1, 3}, {"abc", "def"}}, // no room for a group
+        {"a b", "", {10, 0, 10}, {"a\u2423b"}},    // a space gets a visible mark
+        {"ab  cdefghi", "", {4, 0, 4}, {"ab\u2423\u2423", "cdef", "ghi"}},
+        {"\x80\xE9", "", {10, 0, 10}, {"\u20AC\u00E9"}}, // Windows-1252 shown as Unicode
+        {"morale-referee-trimmer-dropper-curtly-unboxed",
+         "-",
+         {20, 2, 28},
+         {"morale-referee-", "trimmer-dropper-", "curtly-unboxed"}},
+        {"morale-referee-trimmer", "-", {30, 0, 30}, {"morale-referee-trimmer"}},
+        {"Hemlock Arson Spruce", " ", {10, 1, 14}, {"Hemlock\u2423", "Arson\u2423Spruce"}},
+        {"one + two + three", " + ", {9, 0, 9}, {"one\u2423+\u2423", "two\u2423+\u2423", "three"}},
+        {"abcd-efgh", "-", {5, 0, 5}, {"abcd-", "efgh"}}, // exactly a line with its separator
+        {"abcde-fg", "-", {5, 0, 5}, {"abcde", "-fg"}},   // a word filling a line
+        // A word longer than a line is broken only where the line ends.
+        {"abcdefghijkl-ab", "-", {5, 0, 5}, {"abcde", "fghij", "kl-ab"}},
+        {"ab-abcdefghijkl", "-", {5, 1, 8}, {"ab-", "abcdefgh", "ijkl"}},
+        {"word", "-", {2, 0, 2}, {"wo", "rd"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(slips::passwordLines(c.password, c.cells), c.lines)
-            << c.password << " in " << c.cells;
+        EXPECT_EQ(printedLines(c.password, c.separator, c.cells), c.lines)
+            << c.password << " in " << c.cells.narrow << "/" << c.cells.narrowLines << "/"
+            << c.cells.wide;
+}
+
+// The password's size is the largest that holds the batch's longest password
+// between the name and the note; lines beside the QR code are the narrow
+// ones, and the last line ends above the note.
+TEST(SlipLayout, ThePasswordTakesTheRoomLeft) {
+    constexpr double kMm = 72 / 25.4;
+    const slips::SlipParts least{.width = 87 * kMm, // the smallest slip
+                                 .height = 56 * kMm,
+                                 .title = 16,
+                                 .name = 27,
+                                 .note = 20.4,
+                                 .monoAdvance = 0.602};
+    slips::SlipParts bare = least;
+    bare.title = bare.name = bare.note = 0;
+    const struct {
+        slips::SlipParts parts;
+        std::size_t length; // of every password
+        double size;
+    } cases[] = {
+        {least, 12, 18},
+        // Two lines of 20 beside the QR code, then lines of 28.
+        {least, 99, 13},
+        {bare, 99, 18},
+        // Four lines of 20 beside the QR code, then lines of 32.
+        {bare, 255, 12.5},
+        {least, 255, 9},
+    };
+    for (const auto& c : cases) {
+        const std::optional<slips::SlipLayout> layout =
+            slips::layoutSlip(c.parts, [&](const slips::LineCells& cells, int lines) {
+                return slips::passwordLines(std::string(c.length, 'x'), "", cells).size() <=
+                       static_cast<std::size_t>(lines);
+            });
+        ASSERT_TRUE(layout) << c.length;
+        EXPECT_EQ(layout->passwordSize, c.size) << c.length;
+        EXPECT_LE(layout->firstLine + layout->lines * layout->leading,
+                  layout->noteTop - (c.parts.note > 0 ? 8 : 0))
+            << c.length;
+        const double qrBottom = layout->qrTop + slips::kQrSide;
+        EXPECT_LT(layout->firstLine + (layout->cells.narrowLines - 1) * layout->leading, qrBottom);
+        EXPECT_GE(layout->firstLine + layout->cells.narrowLines * layout->leading, qrBottom);
+        EXPECT_LE(layout->cells.narrow * c.parts.monoAdvance * layout->passwordSize,
+                  c.parts.width - slips::kQrSide - slips::kQrGap);
+    }
+    EXPECT_FALSE(slips::layoutSlip(least, [](const slips::LineCells&, int) { return false; }));
 }
 
 TEST(SlipText, NotesAndText) {
-    EXPECT_EQ(slips::noteFor("ssh {name}@host", "ann"), "ssh ann@host");
-    EXPECT_EQ(slips::noteFor("{name}{name} {nam}", "b"), "bb {nam}");
-    EXPECT_EQ(slips::noteFor("plain", "b"), "plain");
-    EXPECT_EQ(slips::noteFor("", "b"), "");
+    EXPECT_EQ(slips::withName("ssh {name}@host", "ann"), "ssh ann@host");
+    EXPECT_EQ(slips::withName("{name}{name} {nam}", "b"), "bb {nam}");
+    EXPECT_EQ(slips::withName("plain", "b"), "plain");
+    EXPECT_EQ(slips::withName("", "b"), "");
 
     const struct {
         std::string text;
@@ -171,6 +325,16 @@ class SlipsTest : public ::testing::Test {
     // The passwords of a run of plain output, one a line.
     std::vector<std::string> passwordsIn(const std::string& file) {
         return linesOf(readWholeFile(file));
+    }
+    // Runs keswold-cli with `args`, writing slips.pdf and the passwords; the
+    // passwords, or none when the run fails.
+    std::vector<std::string> makeSlips(const Args& args) {
+        Args all = args;
+        all.insert(all.end(),
+                   {"--slips", path("slips.pdf"), "-o", path("passwords"), "--eol", "lf"});
+        const ProgramRun run = runCli(all);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.status == 0 ? passwordsIn(path("passwords")) : std::vector<std::string>{};
     }
 
     ScratchFolder scratch_{"keswold-slips-test"};
@@ -207,12 +371,9 @@ TEST_F(SlipsTest, EveryPasswordNameAndQrCodeIsOnItsSlip) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
         const std::string pdf = path("slips.pdf");
-        const std::string text = path("passwords");
-        Args args = c.args;
-        args.insert(args.end(), {"--slips", pdf, "-o", text, "--eol", "lf"});
-        const ProgramRun run = runCli(args);
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<std::string> passwords = passwordsIn(text);
+        const std::vector<std::string> passwords = makeSlips(c.args);
+        if (passwords.empty())
+            continue;
 
         EXPECT_EQ(pdfinfoField(pdf, "Pages"), c.pages);
         EXPECT_EQ(pdfinfoField(pdf, "Page size"), c.size);
@@ -238,9 +399,116 @@ TEST_F(SlipsTest, EveryPasswordNameAndQrCodeIsOnItsSlip) {
         for (std::size_t i = 2; i < fonts.size(); ++i) // after the heading and its rule
             EXPECT_NE(fonts[i].find(" yes "), std::string::npos) << fonts[i];
         EXPECT_NE(output("pdffonts '" + pdf + "'").find("DejaVuSansMono"), std::string::npos);
-        for (const auto& entry : fs::directory_iterator(scratch_.path()))
-            if (entry.path().filename().string().starts_with("page"))
-                fs::remove(entry.path());
+    }
+}
+
+// Slips read at a glance: passphrases printed in whole words and passwords
+// with no added blank, in batch order; the title and the labels on every
+// slip; the password the largest text, at 14 points or more unless it is
+// among the longest passphrases, the name at 12, the note at 10; no text
+// covering other text; and every QR code still exactly its password.
+TEST_F(SlipsTest, PassphrasesInWholeWordsWithTitleLabelsAndSizes) {
+    const std::string names = writeFile("names", "ann\nbob\ncy\ndee\neve\nfay\ngus\nhal\nivy\n");
+    // Words of 30 letters: passphrases of 247 characters.
+    const std::string longWords = writeFile(
+        "long", std::string(30, 'a') + "\n" + std::string(29, 'b') + "c\n" + std::string(30, 'd'));
+    const struct {
+        Args args;
+        std::string separator;
+        const char* title;    // as printed on ann's slip, or on every slip; or none
+        double leastPassword; // the password's type size at least
+        bool named;
+        bool noted;
+    } cases[] = {
+        {{"--names", names, "--passphrase", "--paper", "a4", "--slip-title",
+          "Northfield School ({name})", "--slip-note", "Change it at first login: ssh {name}@host"},
+         "-",
+         "Northfield School (ann)",
+         14,
+         true,
+         true},
+        {{"-n", "8", "--separator", " ", "--capitalize", "--paper", "letter", "--slip-title",
+          "Your account", "--slip-note", "Keep this slip safe"},
+         " ",
+         "Your account",
+         14,
+         false,
+         true},
+        {{"-n", "8", "--words", "20", "--separator", " ", "--paper", "letter"},
+         " ",
+         "",
+         14,
+         false,
+         false},
+        // The longest password, with everything else a slip holds.
+        {{"--names", names, "-l", "99", "--upper", "--lower", "--digits", "--paper", "letter",
+          "--slip-title", "Your account", "--slip-note",
+          "Change it at first login: ssh {name}@host"},
+         "",
+         "Your account",
+         14,
+         true,
+         true},
+        {{"-n", "3", "--words", "8", "--wordlist", longWords, "--paper", "a4", "--slip-note",
+          "Keep it"},
+         "-",
+         "",
+         6,
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + c.args[3]);
+        const std::string pdf = path("slips.pdf");
+        const std::vector<std::string> passwords = makeSlips(c.args);
+        if (passwords.empty())
+            continue;
+
+        // A page's first line begins with a form feed.
+        std::string raw = output("pdftotext -raw '" + pdf + "' -");
+        std::erase(raw, '\f');
+        const std::vector<std::string> printed = linesOf(raw);
+        std::set<std::string> passwordLines;
+        std::size_t from = 0; // each after the one before: in batch order
+        for (const std::string& password : passwords) {
+            bool split = false;
+            const std::vector<std::string> lines =
+                printedLines(printed, password, c.separator, from, split);
+            EXPECT_FALSE(lines.empty()) << password;
+            EXPECT_FALSE(split) << password;
+            passwordLines.insert(lines.begin(), lines.end());
+        }
+        const auto count = [&](const std::string& line) {
+            return std::count(printed.begin(), printed.end(), line);
+        };
+        const auto slips = static_cast<long>(passwords.size());
+        EXPECT_EQ(count("Password"), slips);
+        EXPECT_EQ(count("User name"), c.named ? slips : 0);
+        EXPECT_EQ(count("Note"), c.noted ? slips : 0);
+        if (*c.title) {
+            EXPECT_EQ(count(c.title), std::string(c.title).ends_with("(ann)") ? 1 : slips);
+        }
+
+        const std::vector<PlacedWord> words = placedWords(pdf);
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(overlap(words[i], words[j]))
+                    << words[i].text << " and " << words[j].text << " on page " << words[i].page;
+        double passwordSize = 100;
+        for (const PlacedWord& word : words) {
+            if (passwordLines.contains(word.text)) {
+                passwordSize = std::min(passwordSize, word.size());
+            } else if (word.text == "ann") {
+                EXPECT_NEAR(word.size(), 12, 0.1);
+            } else if (word.text == "Change" || word.text == "Keep") {
+                EXPECT_NEAR(word.size(), 10, 0.1);
+            }
+        }
+        EXPECT_GE(passwordSize, c.leastPassword - 0.05);
+
+        std::vector<std::string> sorted = passwords;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(qrCodes(pdf, scratch_.path()), sorted);
     }
 }
 
@@ -299,6 +567,14 @@ TEST_F(SlipsTest, WhatSlipsCannotTakeIsRefusedBeforeAnythingIsWritten) {
         {{"--slips", pdf, "--names", latin1}, "latin1 line 2: not UTF-8 text, which a slip needs"},
         {{"--slips", pdf, "--slip-note", std::string(3000, 'x')},
          "--slip-note is too long for a slip"},
+        {{"--slip-title", "Hello"}, "--slip-title needs --slips"},
+        {{"--slips", pdf, "--slip-title", "For {name}"},
+         "--slip-title names the slip's {name}, which needs --names"},
+        {{"--slips", pdf, "--slip-title", "Zo\xEB"}, "--slip-title is not UTF-8 text"},
+        {{"--slips", pdf, "--slip-title", std::string(300, 'x')},
+         "--slip-title is too long for a slip"},
+        {{"--slips", pdf, "--names", names, "--slip-title", "{name} " + std::string(200, 'x')},
+         "--slip-title is too long for a slip (on slip 1)"},
         {{"--slips", text, "-o", text}, "is the output too"},
         {{"--slips", names, "--names", names}, "is the names file"},
         // Seeds whose batches hold such codes.

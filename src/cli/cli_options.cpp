@@ -176,7 +176,8 @@ constexpr OptionRow kOptions[] = {
      .apply = [](OptionSetting& s) { setMinimum(s, CharClass::Extended); }},
     {.name = "no-lookalikes",
      .help = "leave out the characters people mix up: 0 1 2 5 6 8 B D G I O Q S Z l o ! ' \" , "
-             ". : ; and the 8-bit codes that look like a space, a hyphen or an ASCII mark",
+             ". : ; and the 8-bit codes that look like a space, a hyphen or an ASCII mark; "
+             "worth giving for passwords read off --slips",
      .apply = [](OptionSetting& s) { leaveOutLookalikes(s.options.policy.permitted); }},
     {.name = "exclude",
      .kind = ValueKind::Text,
@@ -279,8 +280,9 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::File,
      .valueName = "FILE",
      .help = "also write FILE, a PDF of slips to hand out, one for each password in batch "
-             "order: the name, the password, its QR code and the note; written as the output "
-             "is, and put in place with it",
+             "order: the title, the name, the password (a passphrase broken only between "
+             "words), its QR code and the note; written as the output is, and put in place "
+             "with it",
      .apply =
          [](OptionSetting& s) {
              if (s.fileName(s.options.slipsPath) && s.options.slipsPath == "-")
@@ -303,6 +305,12 @@ constexpr OptionRow kOptions[] = {
      .help = "a line printed on every slip, {name} replaced by the slip's name, such as "
              "'Change it at first login: ssh {name}@host'",
      .apply = [](OptionSetting& s) { s.options.slipNote = std::string(s.value); }},
+    {.name = "slip-title",
+     .kind = ValueKind::Text,
+     .valueName = "TEXT",
+     .help = "a title across the top of every slip, {name} replaced as in the note, such as "
+             "the school's or the company's name, or 'Your account'",
+     .apply = [](OptionSetting& s) { s.options.slipTitle = std::string(s.value); }},
     {.name = "hash",
      .kind = ValueKind::Choice,
      .valueName = "METHOD",
@@ -644,15 +652,19 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                    false);
     }
     if (s.error.empty() && options.slipsPath.empty() &&
-        (!options.paper.empty() || !options.slipNote.empty())) {
-        s.shown = options.paper.empty() ? "--slip-note" : "--paper";
+        (!options.paper.empty() || !options.slipNote.empty() || !options.slipTitle.empty())) {
+        s.shown = !options.paper.empty()      ? "--paper"
+                  : !options.slipNote.empty() ? "--slip-note"
+                                              : "--slip-title";
         s.fail("needs --slips: it is about the slips", false);
     }
-    if (s.error.empty() && !options.slipsPath.empty() && options.namesPath.empty() &&
-        options.slipNote.find("{name}") != std::string::npos) {
-        s.shown = "--slip-note";
-        s.fail("names the slip's {name}, which needs --names", false);
-    }
+    for (const auto& [text, option] : {std::pair{&options.slipNote, "--slip-note"},
+                                       std::pair{&options.slipTitle, "--slip-title"}})
+        if (s.error.empty() && !options.slipsPath.empty() && options.namesPath.empty() &&
+            text->find("{name}") != std::string::npos) {
+            s.shown = option;
+            s.fail("names the slip's {name}, which needs --names", false);
+        }
     if (s.error.empty() && options.peopleJson && options.peoplePath.empty()) {
         s.shown = "--people-json";
         s.fail("needs --people: it is about the people's file", false);

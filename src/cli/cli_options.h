@@ -41,6 +41,7 @@ struct CliOptions {
     std::string slipsPath; // the slips PDF; empty: none
     std::string paper;     // the slips' paper: "a4", "letter", or empty for the system's
     std::string slipNote;  // printed on every slip; "{name}" stands for the name
+    std::string slipTitle; // across the top of every slip; "{name}" likewise
     bool crlf = false;     // --eol crlf
     bool utf8 = false;
     bool entropy = false;

@@ -13,6 +13,8 @@ std::string slipsInputFault(const CliOptions& options, const std::vector<std::st
         return {};
     if (!isUtf8(options.slipNote))
         return "--slip-note is not UTF-8 text, which a slip needs";
+    if (!isUtf8(options.slipTitle))
+        return "--slip-title is not UTF-8 text, which a slip needs";
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!isUtf8(names[i]))
             return options.namesPath + " line " + std::to_string(i + 1) +
@@ -47,6 +49,8 @@ SlipsOutcome writeSlips(const BufferedOutput::Destination& into, const CliOption
         .passwords = passwords,
         .names = names,
         .note = options.slipNote,
+        .title = options.slipTitle,
+        .separator = options.passphrase ? options.separator : std::string(),
         .paper = options.paper == "a4"       ? slips::Paper::A4
                  : options.paper == "letter" ? slips::Paper::Letter
                                              : slips::Paper::System,

@@ -51,6 +51,8 @@ struct CairoLibrary {
     KESWOLD_FUNCTION(library, cairo_line_to);
     KESWOLD_FUNCTION(library, cairo_stroke);
     KESWOLD_FUNCTION(library, cairo_mask);
+    KESWOLD_FUNCTION(library, cairo_rectangle);
+    KESWOLD_FUNCTION(library, cairo_fill);
     KESWOLD_FUNCTION(library, cairo_set_font_face);
     KESWOLD_FUNCTION(library, cairo_set_font_size);
     KESWOLD_FUNCTION(library, cairo_show_text);

@@ -2,6 +2,7 @@
 
 #include "text/windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace keswold::slips {
@@ -17,13 +18,6 @@ std::string hexCode(unsigned char code) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", code);
     return text;
-}
-
-std::string shown(unsigned char code) {
-    if (code == ' ')
-        return std::string(kSpaceMark);
-    char utf8[3];
-    return std::string(utf8, static_cast<std::size_t>(utf8OfWindows1252(code, utf8)));
 }
 
 } // namespace
@@ -57,39 +51,77 @@ bool isAscii(std::string_view password) {
     return true;
 }
 
-std::vector<std::string> passwordLines(std::string_view password, int cells) {
-    std::vector<std::string> lines;
-    const auto size = static_cast<int>(password.size());
-    const int groupsPerLine = (cells + 1) / (kGroup + 1);
-    if (size <= cells || groupsPerLine < 1) {
-        std::string line;
-        for (const char c : password)
-            line += shown(static_cast<unsigned char>(c));
-        lines.push_back(std::move(line));
+std::vector<LineSpan> passwordLines(std::string_view password, std::string_view separator,
+                                    const LineCells& cells) {
+    std::vector<LineSpan> lines;
+    const std::size_t size = password.size();
+    const auto room = [&] { return static_cast<std::size_t>(std::max(cells.of(lines.size()), 1)); };
+    if (separator.empty()) {
+        if (size <= room())
+            return {{0, size}};
+        for (std::size_t start = 0; start < size;) {
+            const std::size_t groups = room() / kGroup;
+            const std::size_t length =
+                std::min(groups > 0 ? groups * kGroup : room(), size - start);
+            lines.push_back({start, length});
+            start += length;
+        }
         return lines;
     }
-    const int perLine = groupsPerLine * kGroup;
-    for (int start = 0; start < size; start += perLine) {
-        std::string line;
-        for (int i = start; i < size && i < start + perLine; ++i) {
-            if (i > start && (i - start) % kGroup == 0)
-                line += ' ';
-            line += shown(static_cast<unsigned char>(password[static_cast<std::size_t>(i)]));
+    // A word and the separator after it go on a line together; a word longer
+    // than a whole line is broken where the line ends.
+    LineSpan line;
+    for (std::size_t start = 0, end = 0; start < size; start = end) {
+        const std::size_t found = password.find(separator, start);
+        end = found == std::string_view::npos ? size : found + separator.size();
+        if (line.length > 0 && line.length + (end - start) > room()) {
+            lines.push_back(line);
+            line = {start, 0};
         }
-        lines.push_back(std::move(line));
+        for (std::size_t at = start; line.length + (end - at) > room();) {
+            at += room() - line.length;
+            line.length = room();
+            lines.push_back(line);
+            line = {at, 0};
+        }
+        line.length = end - line.start;
     }
+    lines.push_back(line);
     return lines;
 }
 
-std::string noteFor(std::string_view note, std::string_view name) {
-    static constexpr std::string_view kField = "{name}";
-    std::string text;
+std::size_t longestWord(std::string_view passphrase, std::string_view separator) {
+    std::size_t longest = 0;
     for (std::size_t start = 0;;) {
-        const std::size_t found = note.find(kField, start);
-        text.append(note.substr(start, found - start));
+        const std::size_t found = passphrase.find(separator, start);
+        longest = std::max(longest, std::min(found, passphrase.size()) - start);
         if (found == std::string_view::npos)
-            return text;
-        text.append(name);
+            return longest;
+        start = found + separator.size();
+    }
+}
+
+void appendShown(std::string& text, std::string_view codes) {
+    for (const char c : codes) {
+        if (c == ' ') {
+            text += kSpaceMark;
+            continue;
+        }
+        char utf8[3];
+        text.append(
+            utf8, static_cast<std::size_t>(utf8OfWindows1252(static_cast<unsigned char>(c), utf8)));
+    }
+}
+
+std::string withName(std::string_view text, std::string_view name) {
+    static constexpr std::string_view kField = "{name}";
+    std::string result;
+    for (std::size_t start = 0;;) {
+        const std::size_t found = text.find(kField, start);
+        result.append(text.substr(start, found - start));
+        if (found == std::string_view::npos)
+            return result;
+        result.append(name);
         start = found + kField.size();
     }
 }

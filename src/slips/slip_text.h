@@ -1,6 +1,6 @@
 // What a slip prints of a password, a name and the note: which codes paper
 // cannot show, the password's characters with a visible mark for a space, and
-// its lines of groups when it is too long for one.
+// where its lines break when it is too long for one.
 #pragma once
 
 #include <optional>
@@ -26,13 +26,42 @@ std::optional<unsigned char> firstUnshowable(std::string_view password);
 // on every scanner.
 bool isAscii(std::string_view password);
 
-// The password's lines as printed, in UTF-8: the whole password on one line
-// when it has at most `cells` characters; otherwise groups of four separated
-// by a blank cell, as many whole groups to a line as `cells` holds. A space of
-// the password is shown as U+2423 (an open box), never as a blank.
-std::vector<std::string> passwordLines(std::string_view password, int cells);
+// How many characters a line of the password holds: the first `narrowLines`
+// lines (those beside the QR code) `narrow`, every later line `wide`.
+struct LineCells {
+    int narrow = 0;
+    int narrowLines = 0;
+    int wide = 0;
 
-// `note` with every "{name}" replaced by `name`.
-std::string noteFor(std::string_view note, std::string_view name);
+    int of(std::size_t line) const {
+        return line < static_cast<std::size_t>(narrowLines) ? narrow : wide;
+    }
+};
+
+// One printed line: `length` bytes of the password from `start`.
+struct LineSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// Where the printed password's lines break, as spans of the password itself
+// so that nothing of it is copied. A passphrase (`separator` not empty)
+// breaks only after a separator, each word whole on its line, unless a word
+// is longer than a whole line. A password is on one line when the first line
+// holds it; otherwise each line holds as many whole groups of four as fit,
+// so that the lines' groups stand one above the other.
+std::vector<LineSpan> passwordLines(std::string_view password, std::string_view separator,
+                                    const LineCells& cells);
+
+// The characters of the longest word of `passphrase`, its words joined by
+// `separator`.
+std::size_t longestWord(std::string_view passphrase, std::string_view separator);
+
+// Appends the UTF-8 of Windows-1252 `codes` as a slip prints them: a space as
+// U+2423 (an open box), never as a blank.
+void appendShown(std::string& text, std::string_view codes);
+
+// `text` (a title or a note) with every "{name}" replaced by `name`.
+std::string withName(std::string_view text, std::string_view name);
 
 } // namespace keswold::slips

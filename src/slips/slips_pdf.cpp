@@ -1,6 +1,7 @@
 #include "slips/slips_pdf.h"
 
 #include "slips/qr_queue.h"
+#include "slips/slip_layout.h"
 #include "slips/slip_libraries.h"
 #include "slips/slip_text.h"
 
@@ -15,23 +16,15 @@ namespace keswold::slips {
 
 namespace {
 
-constexpr double kMm = 72 / 25.4;
 constexpr double kMargin = 8 * kMm;  // from the paper's edge to the cut marks
 constexpr double kPadding = 4 * kMm; // from the cut marks to what a slip prints
 constexpr double kLeastSlipWidth = 95 * kMm;
 constexpr double kLeastSlipHeight = 64 * kMm;
 constexpr int kLeastSlipsOnPage = 8;
-constexpr double kQrSide = 21 * kMm; // the symbol; its quiet zone is the blank around it
-constexpr double kQrGap = 4 * kMm;
-constexpr double kPasswordSize = 12; // points
-constexpr double kPasswordLeading = 14.5;
-constexpr double kNameSize = 11;
-constexpr double kNameHeight = 27; // what a name may take: two lines at 11 points
-constexpr double kNoteSize = 8;
-constexpr std::size_t kLongestPassword = 99;
 constexpr double kQrNoteSize = 7;
-constexpr double kLeastSize = 5; // names and notes are set smaller down to this to fit
-constexpr double kLineSpacing = 1.2;
+constexpr double kLeastSize = 5; // titles, names and notes are set smaller down to this to fit
+constexpr double kLabelGrey = 0.4;
+constexpr double kGroupShade = 0.88; // behind every other group of four of a long password
 constexpr char kFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
 
 // What a slip cannot go on from: the fault and its message.
@@ -47,6 +40,7 @@ struct Toolkit {
     QrencodeLibrary qrencode;
     cairo_font_face_t* mono = nullptr;
     cairo_font_face_t* sans = nullptr;
+    cairo_font_face_t* bold = nullptr;
     std::string error;
 
     Toolkit() {
@@ -58,6 +52,8 @@ struct Toolkit {
             mono = face(fonts, "DejaVuSansMono.ttf");
         if (error.empty())
             sans = face(fonts, "DejaVuSans.ttf");
+        if (error.empty())
+            bold = face(fonts, "DejaVuSans-Bold.ttf");
     }
 
     // The face of a font file, held for the rest of the run.
@@ -111,8 +107,10 @@ std::size_t characterLength(unsigned char lead) {
     return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-// The text of a slip that may be set smaller to fit: its size and its lines.
+// The text of a slip that may be set smaller to fit: its face, its size and
+// its lines.
 struct Fitted {
+    cairo_font_face_t* face = nullptr;
     double size = 0;
     std::vector<std::string> lines;
 };
@@ -121,19 +119,41 @@ class SlipDrawer {
   public:
     SlipDrawer(Toolkit& kit, cairo_t* cr, const Grid& grid, const SlipsBatch& batch)
         : c_(kit.cairo), kit_(kit), cr_(cr), grid_(grid), batch_(batch) {
-        const double inner = grid.slipWidth - 2 * kPadding;
-        column_ = inner - kQrSide - kQrGap;
-        setFont(kit.mono, kPasswordSize);
-        cells_ = static_cast<int>(std::floor(column_ / advance("0")));
-        // The note goes below the QR code and below the longest password
-        // with a name of two lines, whatever this batch's passwords are.
-        const double longest =
-            static_cast<double>(passwordLines(std::string(kLongestPassword, 'x'), cells_).size()) *
-            kPasswordLeading;
-        noteRoom_ = grid.slipHeight - 2 * kPadding - std::max(kQrSide, kNameHeight + longest) - 8;
-        if (batch.note.find("{name}") == std::string::npos)
+        width_ = grid.slipWidth - 2 * kPadding;
+        SlipParts parts{
+            .width = width_,
+            .height = grid.slipHeight - 2 * kPadding,
+            .title = batch.title.empty() ? 0 : kTitleSize * kLineSpacing + kGap,
+            .name = 0,
+            .note = 0,
+            .monoAdvance = 0,
+        };
+        setFont(kit.mono, 1);
+        parts.monoAdvance = monoAdvance_ = advance("0");
+        const double column = width_ - kQrSide - kQrGap;
+        if (!batch.names.empty())
+            parts.name =
+                kLabelSize * kLineSpacing + nameLines(column) * kNameSize * kLineSpacing + kGap;
+        if (!batch.note.empty())
+            parts.note = kLabelSize * kLineSpacing + noteLines() * kNoteSize * kLineSpacing;
+        const std::optional<SlipLayout> layout = layoutFor(parts);
+        if (!layout)
+            throw Stop{SlipsWritten::Fault::Usage, "the passwords are too long for a slip"};
+        layout_ = *layout;
+        noteHeight_ = parts.height - layout_.noteTop - kLabelSize * kLineSpacing;
+        nameHeight_ = parts.name - kLabelSize * kLineSpacing - kGap;
+        if (!batch.title.empty() && batch.title.find("{name}") == std::string::npos)
+            sameTitle_ = fitTitle(batch.title, 0);
+        if (!batch.note.empty() && batch.note.find("{name}") == std::string::npos)
             sameNote_ = fitNote(batch.note, 0);
+        // Never grown, so that no copy of a password is left behind in freed
+        // memory: wiped after every slip.
+        shown_.reserve(4 * 256);
     }
+
+    ~SlipDrawer() { wipeShown(); }
+    SlipDrawer(const SlipDrawer&) = delete;
+    SlipDrawer& operator=(const SlipDrawer&) = delete;
 
     void cutMarks() {
         const double right = grid_.left + grid_.columns * grid_.slipWidth;
@@ -161,52 +181,41 @@ class SlipDrawer {
     void slip(std::size_t index, int place, const QrSymbol& symbol) {
         const double x = grid_.left + (place % grid_.columns) * grid_.slipWidth + kPadding;
         const double y = grid_.top + (place / grid_.columns) * grid_.slipHeight + kPadding;
-        const double innerWidth = grid_.slipWidth - 2 * kPadding;
-        const double innerHeight = grid_.slipHeight - 2 * kPadding;
-        const std::string& password = batch_.passwords[index];
         const std::string_view name =
             batch_.names.empty() ? std::string_view() : std::string_view(batch_.names[index]);
 
-        const Fitted note = batch_.note.empty() ? Fitted{}
-                            : sameNote_         ? *sameNote_
-                                                : fitNote(noteFor(batch_.note, name), index + 1);
-        const double noteHeight = static_cast<double>(note.lines.size()) * note.size * kLineSpacing;
-        const std::vector<std::string> lines = passwordLines(password, cells_);
-        const double passwordHeight = static_cast<double>(lines.size()) * kPasswordLeading;
-
-        double top = y;
-        if (!name.empty()) {
-            // Two lines where they are enough; a longer name may take what
-            // the password and the note leave.
-            const double room = innerHeight - noteHeight - passwordHeight - 8;
+        if (!batch_.title.empty())
+            show(sameTitle_ ? *sameTitle_ : fitTitle(withName(batch_.title, name), index + 1), x,
+                 y);
+        if (!batch_.names.empty()) {
+            label("User name", x, y + layout_.nameTop);
             const std::optional<Fitted> fitted =
-                fit(kit_.sans, name, column_, std::max(kNameHeight, room), kNameSize);
+                fit(kit_.sans, name, layout_.column, nameHeight_, kNameSize);
             if (!fitted)
                 throw Stop{SlipsWritten::Fault::Usage, "the name of slip " +
                                                            std::to_string(index + 1) +
                                                            " is too long for a slip"};
-            top = show(*fitted, x, top) + 4;
+            show(*fitted, x, y + layout_.nameTop + kLabelSize * kLineSpacing);
         }
-        setFont(kit_.mono, kPasswordSize);
-        double baseline = top + kPasswordSize;
-        for (const std::string& line : lines) {
-            c_.cairo_move_to(cr_, x, baseline);
-            c_.cairo_show_text(cr_, line.c_str());
-            baseline += kPasswordLeading;
-        }
+        label("Password", x, y + layout_.passwordTop);
+        password(batch_.passwords[index], x, y + layout_.firstLine);
 
-        const double qrLeft = x + innerWidth - kQrSide;
+        const double qrLeft = x + width_ - kQrSide;
         if (symbol.width > 0) {
-            qr(symbol, qrLeft, y);
+            qr(symbol, qrLeft, y + layout_.qrTop);
         } else {
             const std::optional<Fitted> said =
                 fit(kit_.sans, "No QR code: the password holds characters outside ASCII", kQrSide,
                     kQrSide, kQrNoteSize);
             if (said)
-                show(*said, qrLeft, y);
+                show(*said, qrLeft, y + layout_.qrTop);
         }
 
-        show(note, x, y + innerHeight - noteHeight);
+        if (!batch_.note.empty()) {
+            label("Note", x, y + layout_.noteTop);
+            show(sameNote_ ? *sameNote_ : fitNote(withName(batch_.note, name), index + 1), x,
+                 y + layout_.noteTop + kLabelSize * kLineSpacing);
+        }
     }
 
   private:
@@ -219,6 +228,62 @@ class SlipDrawer {
         cairo_text_extents_t extents;
         c_.cairo_text_extents(cr_, text.c_str(), &extents);
         return extents.x_advance;
+    }
+
+    // Lines of the name in the width left of the QR code: one, or two when
+    // a name of the batch needs them.
+    int nameLines(double column) {
+        setFont(kit_.sans, kNameSize);
+        for (const std::string& name : batch_.names)
+            if (advance(name) > column)
+                return 2;
+        return 1;
+    }
+
+    // Lines of the note across the slip: as many as it takes at kNoteSize
+    // (with the batch's longest name for "{name}"), at most kNoteLines.
+    int noteLines() {
+        std::string_view longest;
+        for (const std::string& name : batch_.names)
+            if (name.size() > longest.size())
+                longest = name;
+        setFont(kit_.sans, kNoteSize);
+        const std::size_t lines = wrap(withName(batch_.note, longest), width_).size();
+        return static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(lines, 1), kNoteLines));
+    }
+
+    // The layout at the largest password size at which every word of a
+    // passphrase is whole on its line with the separator after it, or else
+    // at which the passwords fit at all.
+    std::optional<SlipLayout> layoutFor(const SlipParts& parts) const {
+        std::size_t longest = 0;
+        if (!batch_.separator.empty())
+            for (const std::string& password : batch_.passwords)
+                longest = std::max(longest, longestWord(password, batch_.separator) +
+                                                batch_.separator.size());
+        const auto withWordsOf = [&](std::size_t word) {
+            return layoutSlip(parts, [&](const LineCells& cells, int lines) {
+                return word <= static_cast<std::size_t>(std::min(cells.of(0), cells.wide)) &&
+                       longestLines(cells) <= static_cast<std::size_t>(lines);
+            });
+        };
+        const std::optional<SlipLayout> whole = withWordsOf(longest);
+        return whole ? whole : withWordsOf(0);
+    }
+
+    // The most lines a password of the batch takes in `cells`; a password
+    // made of characters takes as many as the longest of them.
+    std::size_t longestLines(const LineCells& cells) const {
+        std::size_t most = 0;
+        if (batch_.separator.empty()) {
+            std::size_t longest = 0;
+            for (const std::string& password : batch_.passwords)
+                longest = std::max(longest, password.size());
+            return passwordLines(std::string(longest, 'x'), {}, cells).size();
+        }
+        for (const std::string& password : batch_.passwords)
+            most = std::max(most, passwordLines(password, batch_.separator, cells).size());
+        return most;
     }
 
     // Lines no wider than `width` in the font set: broken at blanks, and
@@ -263,34 +328,83 @@ class SlipDrawer {
             setFont(face, size);
             std::vector<std::string> lines = wrap(text, width);
             if (static_cast<double>(lines.size()) * size * kLineSpacing <= height)
-                return Fitted{size, std::move(lines)};
+                return Fitted{face, size, std::move(lines)};
         }
         return std::nullopt;
     }
 
-    // The note across the whole slip; `slip` numbers the slip whose name
-    // made it, or is 0 when every slip has the same note.
-    Fitted fitNote(const std::string& note, std::size_t slip) {
-        if (note.empty())
-            return Fitted{};
-        std::optional<Fitted> fitted =
-            fit(kit_.sans, note, grid_.slipWidth - 2 * kPadding, noteRoom_, kNoteSize);
+    // The title or the note across the whole slip; `slip` numbers the slip
+    // whose name made it, or is 0 when every slip has the same.
+    Fitted fitAcross(const std::string& text, double height, double size, cairo_font_face_t* face,
+                     const char* option, std::size_t slip) {
+        std::optional<Fitted> fitted = fit(face, text, width_, height, size);
         if (!fitted)
             throw Stop{SlipsWritten::Fault::Usage,
-                       "--slip-note is too long for a slip" +
+                       std::string(option) + " is too long for a slip" +
                            (slip > 0 ? " (on slip " + std::to_string(slip) + ")" : "")};
         return *fitted;
     }
+    Fitted fitTitle(const std::string& title, std::size_t slip) {
+        return fitAcross(title, kTitleSize * kLineSpacing, kTitleSize, kit_.bold, "--slip-title",
+                         slip);
+    }
+    Fitted fitNote(const std::string& note, std::size_t slip) {
+        return fitAcross(note, noteHeight_, kNoteSize, kit_.sans, "--slip-note", slip);
+    }
 
-    // Sets the lines from `top` down in the sans face; returns the bottom.
+    // Sets the lines from `top` down; returns the bottom.
     double show(const Fitted& text, double x, double top) {
-        setFont(kit_.sans, text.size);
+        setFont(text.face, text.size);
         for (const std::string& line : text.lines) {
             top += text.size * kLineSpacing;
             c_.cairo_move_to(cr_, x, top - text.size * (kLineSpacing - 1) - 0.2 * text.size);
             c_.cairo_show_text(cr_, line.c_str());
         }
         return top;
+    }
+
+    // A label in small grey type, its top at `top`.
+    void label(const char* text, double x, double top) {
+        c_.cairo_set_source_rgb(cr_, kLabelGrey, kLabelGrey, kLabelGrey);
+        show(Fitted{kit_.sans, kLabelSize, {text}}, x, top);
+        c_.cairo_set_source_rgb(cr_, 0, 0, 0);
+    }
+
+    // The password's lines, the first with its top at `top`. The lines of a
+    // long password hold whole groups of four, every other group shaded, so
+    // that the eye keeps its place with no blank the password does not hold.
+    void password(const std::string& password, double x, double top) {
+        const double size = layout_.passwordSize;
+        const std::vector<LineSpan> lines =
+            passwordLines(password, batch_.separator, layout_.cells);
+        const bool shaded = batch_.separator.empty() && lines.size() > 1;
+        const double cell = monoAdvance_ * size;
+        setFont(kit_.mono, size);
+        double baseline = top + size;
+        for (const LineSpan& line : lines) {
+            if (shaded) {
+                c_.cairo_set_source_rgb(cr_, kGroupShade, kGroupShade, kGroupShade);
+                for (std::size_t group = 4; group < line.length; group += 8)
+                    c_.cairo_rectangle(
+                        cr_, x + static_cast<double>(group) * cell, baseline - 0.95 * size,
+                        static_cast<double>(std::min<std::size_t>(4, line.length - group)) * cell,
+                        1.2 * size);
+                c_.cairo_fill(cr_);
+                c_.cairo_set_source_rgb(cr_, 0, 0, 0);
+            }
+            shown_.clear();
+            appendShown(shown_, std::string_view(password).substr(line.start, line.length));
+            c_.cairo_move_to(cr_, x, baseline);
+            c_.cairo_show_text(cr_, shown_.c_str());
+            baseline += layout_.leading;
+        }
+        wipeShown();
+    }
+
+    void wipeShown() {
+        shown_.resize(shown_.capacity()); // within what it holds: not moved
+        sodium_memzero(shown_.data(), shown_.size());
+        shown_.clear();
     }
 
     // The symbol, kQrSide wide, its top left corner at (x, y): a one-bit
@@ -330,10 +444,14 @@ class SlipDrawer {
     cairo_t* cr_;
     const Grid& grid_;
     const SlipsBatch& batch_;
-    double column_ = 0;              // the width of the name and the password, left of the QR code
-    int cells_ = 0;                  // password characters to a line
-    double noteRoom_ = 0;            // the height the note may take
-    std::optional<Fitted> sameNote_; // the note, when every slip has the same
+    double width_ = 0;       // inside the padding
+    double monoAdvance_ = 0; // of a password's character at one point
+    SlipLayout layout_;
+    double nameHeight_ = 0;           // the height the name may take
+    double noteHeight_ = 0;           // the height the note may take
+    std::optional<Fitted> sameTitle_; // the title, when every slip has the same
+    std::optional<Fitted> sameNote_;  // the note, likewise
+    std::string shown_;               // a line of the password as drawn, wiped once drawn
 };
 
 // Where cairo's bytes go: to the sink, until it fails.

@@ -1,7 +1,8 @@
 // The slips PDF: one slip for each password, in batch order, eight or more to
-// a page with cut marks, each with its name, the password in DejaVu Sans Mono,
-// its QR code and a note. Pages are written as they are made, so memory does
-// not grow with the batch.
+// a page with cut marks, each with a title, the name, the password in DejaVu
+// Sans Mono, its QR code and a note, the name, the password and the note
+// labelled. Pages are written as they are made, so memory does not grow with
+// the batch.
 #pragma once
 
 #include "slips/paper_size.h"
@@ -20,6 +21,11 @@ struct SlipsBatch {
     const std::vector<std::string>& names;
     // UTF-8, printed on every slip, "{name}" replaced by the slip's name.
     std::string note;
+    // UTF-8, printed across the top of every slip, "{name}" likewise.
+    std::string title;
+    // What joins a passphrase's words (Windows-1252), whose lines break only
+    // between words; empty when the passwords are made of characters.
+    std::string separator;
     Paper paper = Paper::System;
 };
 
