@@ -2,6 +2,7 @@
 
 #include "random/draw_source.h"
 #include "text/numeric_text.h"
+#include "text/windows1252.h"
 
 #include <sodium.h>
 
@@ -103,11 +104,14 @@ std::optional<int> fewestWordsFor(double bits, std::size_t listSize, int most) {
 }
 
 std::size_t longestPassphrase(const std::vector<std::string>& words, int wordsEach,
-                              const std::string& separator) {
+                              const std::string& separator, bool utf8) {
+    const auto size = [utf8](std::string_view text) {
+        return utf8 ? utf8LengthOfWindows1252(text) : text.size();
+    };
     std::size_t longest = 0;
     for (const std::string& word : words)
-        longest = std::max(longest, word.size());
-    return longest * wordsEach + separator.size() * (wordsEach - 1);
+        longest = std::max(longest, size(word));
+    return longest * wordsEach + size(separator) * (wordsEach - 1);
 }
 
 GeneratedBatch generatePassphrases(const PassphraseOptions& options) {

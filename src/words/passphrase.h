@@ -34,9 +34,10 @@ double passphraseBits(int words, std::size_t listSize);
 // The fewest words from 1 to `most` that give at least `bits`, or nullopt.
 std::optional<int> fewestWordsFor(double bits, std::size_t listSize, int most);
 
-// The longest passphrase the words can make, in characters.
+// The longest passphrase the words can make, in characters, or in the bytes
+// of its UTF-8 when `utf8`.
 std::size_t longestPassphrase(const std::vector<std::string>& words, int wordsEach,
-                              const std::string& separator);
+                              const std::string& separator, bool utf8 = false);
 
 struct PassphraseOptions {
     std::span<const std::string> words; // as usableWords() gives them
