@@ -54,6 +54,19 @@ std::size_t uniformBelow(ByteDraws& draws, std::size_t n) {
     }
 }
 
+// Whether the word ends in the first characters of the separator (fewer than
+// all of them): then the separator's first occurrence after the word could
+// begin inside it. With words that neither hold the separator nor end so, the
+// first occurrence after a word is always the join, so a passphrase splits
+// back into its words read from the left, and no two lists of words give the
+// same text (with --separator aa, xa-b and x-ab would both be xaaab).
+bool endsInSeparatorsStart(std::string_view word, std::string_view separator) {
+    for (std::size_t part = 1; part < separator.size() && part <= word.size(); ++part)
+        if (word.ends_with(separator.substr(0, part)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 unsigned char upperCase(unsigned char code) {
@@ -79,7 +92,8 @@ std::vector<std::string> usableWords(const std::vector<std::string>& list,
     for (std::string word : list) {
         if (capitalize && !word.empty())
             word[0] = static_cast<char>(upperCase(static_cast<unsigned char>(word[0])));
-        if (!separator.empty() && word.find(separator) != std::string::npos)
+        if (!separator.empty() &&
+            (word.find(separator) != std::string::npos || endsInSeparatorsStart(word, separator)))
             continue;
         if (!std::all_of(word.begin(), word.end(),
                          [&](char c) { return permitted[static_cast<unsigned char>(c)]; }))

@@ -20,9 +20,10 @@ constexpr std::size_t kLongestPassphrase = 255;
 unsigned char upperCase(unsigned char code);
 
 // The words a passphrase draws from: each word capitalized when asked, then
-// the words holding the separator or a code `permitted` clears dropped, and
-// repeats that capitals make dropped, in the order of the list (whose words
-// are distinct, as readWordList() gives them).
+// the words holding the separator, ending in its first characters (so every
+// passphrase splits back into its words) or holding a code `permitted` clears
+// dropped, and repeats that capitals make dropped, in the order of the list
+// (whose words are distinct, as readWordList() gives them).
 std::vector<std::string> usableWords(const std::vector<std::string>& list,
                                      const std::string& separator, bool capitalize,
                                      const AllowedCodes& permitted);
