@@ -227,7 +227,8 @@ constexpr OptionRow kOptions[] = {
     {.name = "separator",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
-     .help = "what joins the words of a passphrase (default -); words holding it are dropped",
+     .help = "what joins the words of a passphrase (default -); words holding it, or ending "
+             "in its first characters, are dropped",
      .apply = setSeparator},
     {.name = "capitalize",
      .help = "each word of a passphrase begins with a capital; it adds no bits",
