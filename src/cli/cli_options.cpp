@@ -354,8 +354,8 @@ constexpr OptionRow kOptions[] = {
                  s.eolCrlf = *chosen == 1;
          }},
     {.name = "utf8",
-     .help = "codes 128 to 254 written as the UTF-8 of their Windows-1252 characters (json "
-             "always does this)",
+     .help = "codes 128 to 254 written as the UTF-8 of their Windows-1252 characters (json, "
+             "--hash, chpasswd and cloud-init always do this: a login receives UTF-8)",
      .apply = [](OptionSetting& s) { s.options.utf8 = true; }},
     {.name = "entropy",
      .help = "tell on standard error how many bits each password holds",
