@@ -9,6 +9,7 @@
 
 #include <crypt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -183,10 +184,37 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
         {.args = {"--hash", "bcrypt", "--people", "-"}, .message = "--people names the output"},
         {.args = {"--hash", "bcrypt", "-o", "OUT", "--people", "LINK"},
          .message = "the two would overwrite each other"},
+        // bcrypt's 72 bytes counted in the UTF-8 that is hashed: an em dash
+        // takes three, a code of 128 to 254 up to three.
+        {.args = {"--hash", "bcrypt", "--format", "json", "--separator",
+                  "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94"},
+         .message = "bcrypt reads only the first 72 bytes of a password, and these can take 99 "
+                    "in UTF-8"},
+        {.args = {"--hash", "bcrypt", "--format", "csv", "--extended", "--no-lookalikes", "-l",
+                  "25"},
+         .message = "and these can take 75 in UTF-8"},
+        // Codes no one types at a login prompt, wherever a login is addressed.
+        {.args = {"--hash", "yescrypt", "--extended", "--format", "csv"},
+         .message = "--hash: --extended draws the unassigned code 0x81, the unassigned code 0x8D, "
+                    "the unassigned code 0x8F, the unassigned code 0x90, the unassigned code "
+                    "0x9D, the no-break space and the soft hyphen, which no one can type at a "
+                    "login prompt; leave them out with --exclude "
+                    "$'\\u0081\\u008d\\u008f\\u0090\\u009d\\u00a0\\u00ad' or --no-lookalikes"},
+        {.args = {"--format", "chpasswd", "--names", "N", "--extended", "--exclude",
+                  "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC2\xA0"},
+         .message = "--format chpasswd: --extended draws the soft hyphen, which no one can type "
+                    "at a login prompt; leave it out with --exclude $'\\u00ad'"},
+        {.args = {"--hash", "yescrypt", "--format", "csv", "--separator", "\xC2\xA0"},
+         .message = "--hash: the separator holds the no-break space, which no one can type"},
+        {.args = {"--hash", "yescrypt", "--format", "csv", "--wordlist", "SOFT"},
+         .message = "--hash: words of the list hold the soft hyphen, which no one can type at a "
+                    "login prompt; --exclude $'\\u00ad' or --no-lookalikes drops those words"},
     };
     // The same file under two names: the link is no help.
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));
     fs::create_symlink(path("out"), path("link"));
+    ASSERT_TRUE(writeWholeFile(path("soft.txt"), "oak\nelm\npine\xC2\xAD"
+                                                 "cone\n"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Args args = c.args;
@@ -194,14 +222,78 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
             arg = arg == "N"      ? names()
                   : arg == "OUT"  ? path("out")
                   : arg == "LINK" ? path("link")
+                  : arg == "SOFT" ? path("soft.txt")
                                   : arg;
         const ProgramRun run = runCli(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(leftOver(), (std::vector<std::string>{"link", "out"}));
+    EXPECT_EQ(leftOver(), (std::vector<std::string>{"link", "out", "soft.txt"}));
     EXPECT_EQ(readWholeFile(path("out")), "old");
+}
+
+// A keyboard on a UTF-8 system sends the UTF-8 of a character: codes 128 to
+// 254 are hashed and handed out as that, in every format and without
+// --utf8, and bcrypt sees every byte of the longest password it is given.
+TEST_F(Provisioning, WhatIsHashedIsTheUtf8ThePeopleAreHandedOut) {
+    struct Case {
+        const char* format;
+        bool named;
+        bool passwordsInside;
+        Args shape{"--extended", "--no-lookalikes", "-l", "24"}; // 72 bytes at most
+    };
+    const Case cases[] = {
+        {.format = "csv", .named = false, .passwordsInside = true},
+        {.format = "json", .named = true, .passwordsInside = true},
+        {.format = "plain", .named = false, .passwordsInside = false},
+        {.format = "chpasswd", .named = true, .passwordsInside = false},
+        {.format = "cloud-init", .named = true, .passwordsInside = false},
+        // Six words of at most nine letters and five em dashes: 69 bytes.
+        {.format = "csv",
+         .named = false,
+         .passwordsInside = true,
+         .shape = {"--separator", "\xE2\x80\x94"}},
+    };
+    writeWholeFile(path("users.txt"), "alice\nbob\ncarol\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.shape[0]);
+        Args args{"--hash", "bcrypt", "--hash-cost", "4", "--format", c.format, "-o", path("out")};
+        args.insert(args.end(), c.shape.begin(), c.shape.end());
+        if (c.named)
+            args.insert(args.end(), {"--names", path("users.txt")});
+        else
+            args.insert(args.end(), {"-n", "3"});
+        if (!c.passwordsInside)
+            args.insert(args.end(), {"--people", path("people.csv")});
+        const ProgramRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        // read_hashes.py reads every file as UTF-8, and refuses what is not.
+        const std::vector<Record> records = readBack(c.format, path("out"));
+        const std::vector<Record> people =
+            c.passwordsInside ? records : readBack("people", path("people.csv"));
+        ASSERT_EQ(people.size(), 3u);
+        ASSERT_EQ(records.size(), 3u);
+        for (std::size_t i = 0; i < people.size(); ++i) {
+            std::string password = people[i].password;
+            EXPECT_TRUE(std::any_of(password.begin(), password.end(), [](char b) {
+                return (b & 0x80) != 0;
+            })) << password;
+            EXPECT_TRUE(verifies(password, records[i].hash)) << password;
+            password.back() ^= 1; // the last byte counts too
+            EXPECT_FALSE(verifies(password, records[i].hash)) << password;
+        }
+        fs::remove(path("people.csv"));
+    }
+
+    // chpasswd without --hash hands the password to chpasswd, which hashes
+    // what it is given: UTF-8 as well.
+    const ProgramRun run = runCli({"--format", "chpasswd", "--names", path("users.txt"),
+                                   "--extended", "--no-lookalikes", "-o", path("plain.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const Record& record : readBack("chpasswd", path("plain.txt")))
+        EXPECT_GE(record.hash.size(), 20u) << record.hash; // 10 codes of 2 or 3 bytes each
 }
 
 TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
@@ -419,4 +511,44 @@ TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
     EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
     EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
     EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
+}
+
+// A person types the password of an extended batch at a login, as UTF-8, and
+// PAM takes it. The account lives in a copy of /etc that a mount namespace
+// of the test's own puts in place of the real one, which is never touched.
+TEST_F(Provisioning, AnExtendedPasswordLogsInThroughPamAsItIsHandedOut) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "makes an account of its own, which needs root";
+    for (const char* tool :
+         {"/usr/bin/unshare", "/usr/sbin/useradd", "/usr/sbin/chpasswd", "/usr/bin/pamtester"})
+        if (!fs::exists(tool))
+            GTEST_SKIP() << tool << " is missing (install util-linux, passwd and pamtester)";
+    if (runProgram("/usr/bin/unshare", {"--mount", "true"}).status != 0)
+        GTEST_SKIP() << "no mount namespace can be made here";
+
+    const std::string user = "kswutf" + std::to_string(getpid());
+    writeWholeFile(path("user.txt"), user + "\n");
+    const ProgramRun run = runCli({"--names", path("user.txt"), "--format", "chpasswd", "--hash",
+                                   "default", "--extended", "--no-lookalikes", "-l", "16", "-o",
+                                   path("hashes.txt"), "--people", path("people.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string password = readBack("people", path("people.csv")).at(0).password;
+    ASSERT_GT(password.size(), 16u) << "no code of 128 to 254 in " << password;
+    writeWholeFile(path("typed"), password + "\n");
+
+    // One line of pamtester's status for each typed form: the UTF-8 handed out,
+    // and the single bytes of Windows-1252, which a UTF-8 keyboard never sends.
+    const std::string script =
+        "set -e; cp -a /etc \"$1/etc\"; mount --bind \"$1/etc\" /etc;"
+        "useradd -M -s /bin/false \"$2\"; chpasswd -e < \"$1/hashes.txt\"; set +e;"
+        "iconv -f UTF-8 -t WINDOWS-1252 < \"$1/typed\" > \"$1/single-bytes\";"
+        "for typed in typed single-bytes; do"
+        "  pamtester login \"$2\" authenticate < \"$1/$typed\" >/dev/null 2>&1; echo $?;"
+        "done";
+    const ProgramRun login =
+        runProgram("/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                        script, "sh", folder_.path().string(), user});
+    ASSERT_EQ(login.status, 0) << login.err;
+    EXPECT_EQ(linesOf(login.out), (std::vector<std::string>{"0", "1"})) << login.out << login.err;
+    EXPECT_EQ(readWholeFile("/etc/passwd").find("\n" + user + ":"), std::string::npos);
 }
