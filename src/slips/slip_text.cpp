@@ -2,6 +2,7 @@
 
 #include "text/windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace keswold::slips {
@@ -19,11 +20,14 @@ std::string hexCode(unsigned char code) {
     return text;
 }
 
-std::string shown(unsigned char code) {
-    if (code == ' ')
-        return std::string(kSpaceMark);
+// Appends the code as the slip shows it, in UTF-8.
+void appendShown(std::string& line, unsigned char code) {
+    if (code == ' ') {
+        line += kSpaceMark;
+        return;
+    }
     char utf8[3];
-    return std::string(utf8, static_cast<std::size_t>(utf8OfWindows1252(code, utf8)));
+    line.append(utf8, static_cast<std::size_t>(utf8OfWindows1252(code, utf8)));
 }
 
 } // namespace
@@ -58,26 +62,28 @@ bool isAscii(std::string_view password) {
 }
 
 std::vector<std::string> passwordLines(std::string_view password, int cells) {
-    std::vector<std::string> lines;
     const auto size = static_cast<int>(password.size());
     const int groupsPerLine = (cells + 1) / (kGroup + 1);
-    if (size <= cells || groupsPerLine < 1) {
+    const bool oneLine = size <= cells || groupsPerLine < 1;
+    const int perLine = oneLine ? std::max(size, 1) : groupsPerLine * kGroup;
+    // The lines and each line's bytes (at most three a code, and a blank a
+    // group) reserved whole: a regrowth would leave a piece of the password
+    // behind where no wipe reaches.
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>((std::max(size, 1) + perLine - 1) / perLine));
+    int start = 0;
+    do {
+        const int end = std::min(size, start + perLine);
         std::string line;
-        for (const char c : password)
-            line += shown(static_cast<unsigned char>(c));
-        lines.push_back(std::move(line));
-        return lines;
-    }
-    const int perLine = groupsPerLine * kGroup;
-    for (int start = 0; start < size; start += perLine) {
-        std::string line;
-        for (int i = start; i < size && i < start + perLine; ++i) {
-            if (i > start && (i - start) % kGroup == 0)
+        line.reserve(static_cast<std::size_t>(3 * (end - start) + (end - start) / kGroup));
+        for (int i = start; i < end; ++i) {
+            if (!oneLine && i > start && (i - start) % kGroup == 0)
                 line += ' ';
-            line += shown(static_cast<unsigned char>(password[static_cast<std::size_t>(i)]));
+            appendShown(line, static_cast<unsigned char>(password[static_cast<std::size_t>(i)]));
         }
         lines.push_back(std::move(line));
-    }
+        start = end;
+    } while (start < size);
     return lines;
 }
 

@@ -29,7 +29,8 @@ bool isAscii(std::string_view password);
 // The password's lines as printed, in UTF-8: the whole password on one line
 // when it has at most `cells` characters; otherwise groups of four separated
 // by a blank cell, as many whole groups to a line as `cells` holds. A space of
-// the password is shown as U+2423 (an open box), never as a blank.
+// the password is shown as U+2423 (an open box), never as a blank. Every
+// string is made at its final size, so wiping the lines wipes every copy.
 std::vector<std::string> passwordLines(std::string_view password, int cells);
 
 // `note` with every "{name}" replaced by `name`.

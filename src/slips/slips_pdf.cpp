@@ -1,5 +1,6 @@
 #include "slips/slips_pdf.h"
 
+#include "generator/wipe.h"
 #include "slips/qr_queue.h"
 #include "slips/slip_libraries.h"
 #include "slips/slip_text.h"
@@ -171,7 +172,8 @@ class SlipDrawer {
                             : sameNote_         ? *sameNote_
                                                 : fitNote(noteFor(batch_.note, name), index + 1);
         const double noteHeight = static_cast<double>(note.lines.size()) * note.size * kLineSpacing;
-        const std::vector<std::string> lines = passwordLines(password, cells_);
+        std::vector<std::string> lines = passwordLines(password, cells_);
+        const WipeOnExit wipe(lines);
         const double passwordHeight = static_cast<double>(lines.size()) * kPasswordLeading;
 
         double top = y;
