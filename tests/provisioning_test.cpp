@@ -90,11 +90,20 @@ class Provisioning : public ::testing::Test {
 
 } // namespace
 
+// A keyboard on a UTF-8 system sends the UTF-8 of a character: codes 128 to
+// 254 are hashed and handed out as that, in every format and without --utf8
+// (read_hashes.py reads every file as UTF-8, and refuses what is not), and
+// bcrypt sees every byte of the longest password it is given.
 TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) {
+    const Args bcrypt{"--hash", "bcrypt", "--hash-cost", "4"};
+    const Args extended{"--extended", "--no-lookalikes", "-l", "24"}; // 72 bytes at most
     struct Case {
         const char* format;
         bool named;
         bool passwordsInside; // csv and json hold both
+        Args shape{};         // beyond the letters of 10 characters
+        Args hashing{"--hash", "sha256crypt", "--hash-cost", "1000"};
+        const char* prefix = "$5$rounds=1000$";
     };
     const Case cases[] = {
         {.format = "plain", .named = false, .passwordsInside = false},
@@ -105,12 +114,21 @@ TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) 
         {.format = "csv", .named = false, .passwordsInside = true},
         {.format = "json", .named = true, .passwordsInside = true},
         {.format = "json", .named = false, .passwordsInside = true},
+        {"csv", false, true, extended, bcrypt, "$2b$04$"},
+        {"json", true, true, extended, bcrypt, "$2b$04$"},
+        {"plain", false, false, extended, bcrypt, "$2b$04$"},
+        {"chpasswd", true, false, extended, bcrypt, "$2b$04$"},
+        {"cloud-init", true, false, extended, bcrypt, "$2b$04$"},
+        // Six words of at most nine letters and five em dashes: 69 bytes.
+        {"csv", false, true, {"--separator", "\xE2\x80\x94"}, bcrypt, "$2b$04$"},
     };
     const std::vector<std::string> expectedNames = linesOf(kNames);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.format) + (c.named ? " with names" : ""));
-        Args args{"--hash", "sha256crypt", "--hash-cost", "1000",  "--format",
-                  c.format, "-o",          path("out"),   "--eol", "lf"};
+        SCOPED_TRACE(std::string(c.format) + (c.named ? " with names " : " ") + c.prefix +
+                     (c.shape.empty() ? "" : " " + c.shape[0]));
+        Args args = c.hashing;
+        args.insert(args.end(), {"--format", c.format, "-o", path("out"), "--eol", "lf"});
+        args.insert(args.end(), c.shape.begin(), c.shape.end());
         if (c.named)
             args.insert(args.end(), {"--names", names()});
         else
@@ -130,9 +148,16 @@ TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) 
             const bool nameShown = c.named && std::string(c.format) != "plain";
             EXPECT_EQ(records[i].name, nameShown ? expectedNames[i] : "");
             EXPECT_EQ(people[i].name, c.named ? expectedNames[i] : "");
-            EXPECT_TRUE(records[i].hash.starts_with("$5$rounds=1000$")) << records[i].hash;
-            EXPECT_TRUE(verifies(people[i].password, records[i].hash)) << i;
-            EXPECT_FALSE(verifies(people[i].password + "!", records[i].hash)) << i;
+            EXPECT_TRUE(records[i].hash.starts_with(c.prefix)) << records[i].hash;
+            std::string password = people[i].password;
+            EXPECT_EQ(std::any_of(password.begin(), password.end(),
+                                  [](char b) { return (b & 0x80) != 0; }),
+                      !c.shape.empty())
+                << password;
+            EXPECT_TRUE(verifies(password, records[i].hash)) << i;
+            EXPECT_FALSE(verifies(password + "!", records[i].hash)) << i;
+            password.back() ^= 1; // the last byte counts too
+            EXPECT_FALSE(verifies(password, records[i].hash)) << i;
         }
         fs::remove(path("people.csv"));
     }
@@ -233,65 +258,14 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
     EXPECT_EQ(readWholeFile(path("out")), "old");
 }
 
-// A keyboard on a UTF-8 system sends the UTF-8 of a character: codes 128 to
-// 254 are hashed and handed out as that, in every format and without
-// --utf8, and bcrypt sees every byte of the longest password it is given.
-TEST_F(Provisioning, WhatIsHashedIsTheUtf8ThePeopleAreHandedOut) {
-    struct Case {
-        const char* format;
-        bool named;
-        bool passwordsInside;
-        Args shape{"--extended", "--no-lookalikes", "-l", "24"}; // 72 bytes at most
-    };
-    const Case cases[] = {
-        {.format = "csv", .named = false, .passwordsInside = true},
-        {.format = "json", .named = true, .passwordsInside = true},
-        {.format = "plain", .named = false, .passwordsInside = false},
-        {.format = "chpasswd", .named = true, .passwordsInside = false},
-        {.format = "cloud-init", .named = true, .passwordsInside = false},
-        // Six words of at most nine letters and five em dashes: 69 bytes.
-        {.format = "csv",
-         .named = false,
-         .passwordsInside = true,
-         .shape = {"--separator", "\xE2\x80\x94"}},
-    };
+// chpasswd without --hash hands the passwords to chpasswd, which hashes what
+// it is given: the UTF-8 a login receives, as with --hash.
+TEST_F(Provisioning, ChpasswdLinesWithoutHashesHoldTheUtf8ALoginReceives) {
     writeWholeFile(path("users.txt"), "alice\nbob\ncarol\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.format) + " " + c.shape[0]);
-        Args args{"--hash", "bcrypt", "--hash-cost", "4", "--format", c.format, "-o", path("out")};
-        args.insert(args.end(), c.shape.begin(), c.shape.end());
-        if (c.named)
-            args.insert(args.end(), {"--names", path("users.txt")});
-        else
-            args.insert(args.end(), {"-n", "3"});
-        if (!c.passwordsInside)
-            args.insert(args.end(), {"--people", path("people.csv")});
-        const ProgramRun run = runCli(args);
-        ASSERT_EQ(run.status, 0) << run.err;
-
-        // read_hashes.py reads every file as UTF-8, and refuses what is not.
-        const std::vector<Record> records = readBack(c.format, path("out"));
-        const std::vector<Record> people =
-            c.passwordsInside ? records : readBack("people", path("people.csv"));
-        ASSERT_EQ(people.size(), 3u);
-        ASSERT_EQ(records.size(), 3u);
-        for (std::size_t i = 0; i < people.size(); ++i) {
-            std::string password = people[i].password;
-            EXPECT_TRUE(std::any_of(password.begin(), password.end(), [](char b) {
-                return (b & 0x80) != 0;
-            })) << password;
-            EXPECT_TRUE(verifies(password, records[i].hash)) << password;
-            password.back() ^= 1; // the last byte counts too
-            EXPECT_FALSE(verifies(password, records[i].hash)) << password;
-        }
-        fs::remove(path("people.csv"));
-    }
-
-    // chpasswd without --hash hands the password to chpasswd, which hashes
-    // what it is given: UTF-8 as well.
     const ProgramRun run = runCli({"--format", "chpasswd", "--names", path("users.txt"),
                                    "--extended", "--no-lookalikes", "-o", path("plain.txt")});
     ASSERT_EQ(run.status, 0) << run.err;
+    // read_hashes.py reads the file as UTF-8, and refuses what is not.
     for (const Record& record : readBack("chpasswd", path("plain.txt")))
         EXPECT_GE(record.hash.size(), 20u) << record.hash; // 10 codes of 2 or 3 bytes each
 }
