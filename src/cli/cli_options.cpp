@@ -309,7 +309,8 @@ constexpr OptionRow kOptions[] = {
      .valueName = "METHOD",
      .choices = "default yescrypt sha512crypt sha256crypt bcrypt",
      .help = "write crypt(3) hashes instead of the passwords: default (what the system "
-             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both",
+             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both; "
+             "the passwords are hashed and written as UTF-8, what a login receives",
      .apply =
          [](OptionSetting& s) {
              if (s.choice())
