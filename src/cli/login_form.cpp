@@ -9,9 +9,9 @@
 namespace keswold::cli {
 namespace {
 
-// No key types these: four C1 controls and a code no character set gives a
-// meaning (the five Windows-1252 leaves unassigned), a blank that a login
-// prompt cannot tell from a space, and a hyphen that is only a hint to break.
+// No key types these: the five codes Windows-1252 leaves unassigned, which
+// are C1 controls as UTF-8, a blank that a login prompt cannot tell from a
+// space, and a hyphen that is only a hint where to break.
 constexpr unsigned char kUntypeable[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xA0, 0xAD};
 
 std::string listed(const std::vector<std::string>& parts) {
