@@ -2,6 +2,7 @@
 // csv and json readers to read its output back.
 #include "generator/generate.h"
 #include "seeded_batches.h"
+#include "text/windows1252.h"
 
 #include "support/child_process.h"
 #include "support/files.h"
@@ -379,17 +380,26 @@ TEST_F(CliTest, JsonIsValidUtf8WithControlCodesEscaped) {
 
 TEST_F(CliTest, ChpasswdLinesPairNamesWithPasswordsInOrder) {
     const std::string names = writeFile("names.txt", "alice\r\nbob\ncarol");
-    const auto passwords = coreBatch(seeded("5", 3, 12, {.symbols = true, .extended = true}));
-    const ProgramRun run = runCli({"--names", names, "--format", "chpasswd", "--seed", "5", "-l",
-                                   "12", "--symbols", "--extended", "-n", "3", "-o", path("pw")});
+    // Without the codes no one types at a login, which chpasswd refuses.
+    const std::string untypeable = "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC2\xA0\xC2\xAD";
+    GenerateOptions options = seeded("5", 3, 12, {.symbols = true, .extended = true});
+    for (const unsigned char code : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xA0, 0xAD})
+        options.policy.permitted[code] = false;
+    const auto passwords = coreBatch(options);
+    const ProgramRun run =
+        runCli({"--names", names, "--format", "chpasswd", "--seed", "5", "-l", "12", "--symbols",
+                "--extended", "--exclude", untypeable, "-n", "3", "-o", path("pw")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(readWholeFile(path("pw")) == "alice:" + passwords[0] + "\nbob:" + passwords[1] +
-                                                 "\ncarol:" + passwords[2] + "\n")
+    // chpasswd hashes what it is given, and a login is typed in UTF-8.
+    EXPECT_TRUE(readWholeFile(path("pw")) == "alice:" + utf8OfWindows1252(passwords[0]) +
+                                                 "\nbob:" + utf8OfWindows1252(passwords[1]) +
+                                                 "\ncarol:" + utf8OfWindows1252(passwords[2]) +
+                                                 "\n")
         << "LF lines, even in a file";
 
     // Plain lines with names hold the passwords alone, in the names' order.
-    const ProgramRun plain =
-        runCli({"--names", names, "--seed", "5", "-l", "12", "--symbols", "--extended"});
+    const ProgramRun plain = runCli({"--names", names, "--seed", "5", "-l", "12", "--symbols",
+                                     "--extended", "--exclude", untypeable});
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_TRUE(plain.out == joined(passwords, "\n"));
 }

@@ -169,6 +169,79 @@ TEST(PassphraseWords, CapitalsSeparatorAndLeftOutCodesDropWords) {
             << c.capitalize << " " << c.separator;
 }
 
+// Every list of `words` places filled from `kept`, joined by `separator`,
+// with the text each gives.
+std::map<std::vector<std::string>, std::string>
+everyPassphrase(const std::vector<std::string>& kept, const std::string& separator, int words) {
+    std::map<std::vector<std::string>, std::string> every{{{}, ""}};
+    for (int place = 0; place < words; ++place) {
+        std::map<std::vector<std::string>, std::string> longer;
+        for (const auto& [chosen, text] : every)
+            for (const std::string& word : kept) {
+                std::vector<std::string> more = chosen;
+                more.push_back(word);
+                longer.emplace(std::move(more), text + (place > 0 ? separator : "") + word);
+            }
+        every = std::move(longer);
+    }
+    return every;
+}
+
+// A separator of two or more characters can overlap the words beside it:
+// with aa, xa-b and x-ab would both be xaaab. What the list keeps, every
+// passphrase of it made: each splits back into the words it was made of, so
+// no two give the same text and the count of passphrases is exact.
+TEST(PassphraseWords, EveryPassphraseSplitsBackIntoItsWords) {
+    const auto checkSplits = [](const std::vector<std::string>& kept,
+                                const std::string& separator) {
+        for (const int words : {1, 2, 3}) {
+            std::set<std::string> texts;
+            for (const auto& [chosen, text] : everyPassphrase(kept, separator, words)) {
+                EXPECT_EQ(split(text, separator), chosen) << text;
+                texts.insert(text);
+            }
+            EXPECT_EQ(texts.size(), static_cast<std::size_t>(std::pow(kept.size(), words)));
+        }
+    };
+    const struct {
+        std::vector<std::string> list;
+        std::string separator;
+        std::vector<std::string> kept; // by hand
+    } cases[] = {
+        {{"xa", "b", "x", "ab"}, "aa", {"b", "x", "ab"}},
+        {{"b", "x", "ab", "ba", "xab", "bx", "a", "bab"}, "aba", {"b", "x", "bx"}},
+        {{"a", "b", "ba", "xa", "bx", "ab"}, "ab", {"b", "bx"}},
+        // One character overlaps nothing: only the words holding it go.
+        {{"t-shirt", "a", "b-", "-c", "d"}, "-", {"a", "d"}},
+        {{"oak", "elm", "kale", "ash"}, "k-k", {"elm", "kale", "ash"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.separator);
+        const std::vector<std::string> kept =
+            words::usableWords(c.list, c.separator, false, everyCode());
+        EXPECT_EQ(kept, c.kept);
+        checkSplits(kept, c.separator);
+    }
+
+    // Every list of the words of one to three letters a and b, with every
+    // separator of two or three of those letters.
+    std::vector<std::string> all;
+    for (std::size_t length = 1; length <= 3; ++length)
+        for (unsigned bits = 0; bits < (1u << length); ++bits) {
+            std::string word;
+            for (std::size_t i = 0; i < length; ++i)
+                word += (bits >> i & 1) ? 'b' : 'a';
+            all.push_back(word);
+        }
+    for (const std::string separator : {"aa", "ab", "ba", "bb", "aab", "aba", "abb", "bab"}) {
+        SCOPED_TRACE(separator);
+        const std::vector<std::string> kept =
+            words::usableWords(all, separator, false, everyCode());
+        EXPECT_GE(kept.size(), 2u);
+        checkSplits(kept, separator);
+    }
+}
+
 class PassphraseCli : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -306,6 +379,24 @@ TEST_F(PassphraseCli, EntropyIsTheLog2OfEveryPassphraseTheOptionsAllow) {
 }
 
 // Under 40 bits a warning is given, asked or not; the batch is still made.
+// The list of the example above through keswold-cli: xa is dropped, and every
+// one of the 27 passphrases of the other three words is made and counted.
+TEST_F(PassphraseCli, ALongSeparatorsCountIsOfPassphrasesThatSplitBack) {
+    const std::string list = writeFile("list", "xa\nb\nx\nab\n");
+    const ProgramRun run = runCli({"--wordlist", list, "--separator", "aa", "--words", "3",
+                                   "--entropy", "--seed", "5", "-n", "2000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("3 words from 3: 4.8 bits in each"), std::string::npos) << run.err;
+    std::set<std::string> made;
+    for (const std::string& passphrase : split(run.out, "\n"))
+        if (!passphrase.empty()) {
+            made.insert(passphrase);
+            for (const std::string& word : split(passphrase, "aa"))
+                EXPECT_TRUE(word == "b" || word == "x" || word == "ab") << passphrase;
+        }
+    EXPECT_EQ(made.size(), 27u);
+}
+
 TEST_F(PassphraseCli, WeakPassphrasesAreWarnedOf) {
     const struct {
         Args args;

@@ -10,6 +10,7 @@
 
 #include <crypt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -120,11 +121,20 @@ class Provisioning : public ::testing::Test {
 
 } // namespace
 
+// A keyboard on a UTF-8 system sends the UTF-8 of a character: codes 128 to
+// 254 are hashed and handed out as that, in every format and without --utf8
+// (read_hashes.py reads every file as UTF-8, and refuses what is not), and
+// bcrypt sees every byte of the longest password it is given.
 TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) {
+    const Args bcrypt{"--hash", "bcrypt", "--hash-cost", "4"};
+    const Args extended{"--extended", "--no-lookalikes", "-l", "24"}; // 72 bytes at most
     struct Case {
         const char* format;
         bool named;
         bool passwordsInside; // csv and json hold both
+        Args shape{};         // beyond the letters of 10 characters
+        Args hashing{"--hash", "sha256crypt", "--hash-cost", "1000"};
+        const char* prefix = "$5$rounds=1000$";
     };
     const Case cases[] = {
         {.format = "plain", .named = false, .passwordsInside = false},
@@ -135,12 +145,21 @@ TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) 
         {.format = "csv", .named = false, .passwordsInside = true},
         {.format = "json", .named = true, .passwordsInside = true},
         {.format = "json", .named = false, .passwordsInside = true},
+        {"csv", false, true, extended, bcrypt, "$2b$04$"},
+        {"json", true, true, extended, bcrypt, "$2b$04$"},
+        {"plain", false, false, extended, bcrypt, "$2b$04$"},
+        {"chpasswd", true, false, extended, bcrypt, "$2b$04$"},
+        {"cloud-init", true, false, extended, bcrypt, "$2b$04$"},
+        // Six words of at most nine letters and five em dashes: 69 bytes.
+        {"csv", false, true, {"--separator", "\xE2\x80\x94"}, bcrypt, "$2b$04$"},
     };
     const std::vector<std::string> expectedNames = linesOf(kNames);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.format) + (c.named ? " with names" : ""));
-        Args args{"--hash", "sha256crypt", "--hash-cost", "1000",  "--format",
-                  c.format, "-o",          path("out"),   "--eol", "lf"};
+        SCOPED_TRACE(std::string(c.format) + (c.named ? " with names " : " ") + c.prefix +
+                     (c.shape.empty() ? "" : " " + c.shape[0]));
+        Args args = c.hashing;
+        args.insert(args.end(), {"--format", c.format, "-o", path("out"), "--eol", "lf"});
+        args.insert(args.end(), c.shape.begin(), c.shape.end());
         if (c.named)
             args.insert(args.end(), {"--names", names()});
         else
@@ -160,9 +179,16 @@ TEST_F(Provisioning, EveryFormatCarriesHashesThatVerifyWithThePeoplesPasswords) 
             const bool nameShown = c.named && std::string(c.format) != "plain";
             EXPECT_EQ(records[i].name, nameShown ? expectedNames[i] : "");
             EXPECT_EQ(people[i].name, c.named ? expectedNames[i] : "");
-            EXPECT_TRUE(records[i].hash.starts_with("$5$rounds=1000$")) << records[i].hash;
-            EXPECT_TRUE(verifies(people[i].password, records[i].hash)) << i;
-            EXPECT_FALSE(verifies(people[i].password + "!", records[i].hash)) << i;
+            EXPECT_TRUE(records[i].hash.starts_with(c.prefix)) << records[i].hash;
+            std::string password = people[i].password;
+            EXPECT_EQ(std::any_of(password.begin(), password.end(),
+                                  [](char b) { return (b & 0x80) != 0; }),
+                      !c.shape.empty())
+                << password;
+            EXPECT_TRUE(verifies(password, records[i].hash)) << i;
+            EXPECT_FALSE(verifies(password + "!", records[i].hash)) << i;
+            password.back() ^= 1; // the last byte counts too
+            EXPECT_FALSE(verifies(password, records[i].hash)) << i;
         }
         fs::remove(path("people.csv"));
     }
@@ -304,10 +330,37 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
                     "(PROVISIONING)"},
         {.args = {"--expire", "--hash", "default", "--format", "json"},
          .message = "--expire goes with --format cloud-init"},
+        // bcrypt's 72 bytes counted in the UTF-8 that is hashed: an em dash
+        // takes three, a code of 128 to 254 up to three.
+        {.args = {"--hash", "bcrypt", "--format", "json", "--separator",
+                  "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94"},
+         .message = "bcrypt reads only the first 72 bytes of a password, and these can take 99 "
+                    "in UTF-8"},
+        {.args = {"--hash", "bcrypt", "--format", "csv", "--extended", "--no-lookalikes", "-l",
+                  "25"},
+         .message = "and these can take 75 in UTF-8"},
+        // Codes no one types at a login prompt, wherever a login is addressed.
+        {.args = {"--hash", "yescrypt", "--extended", "--format", "csv"},
+         .message = "--hash: --extended draws the unassigned code 0x81, the unassigned code 0x8D, "
+                    "the unassigned code 0x8F, the unassigned code 0x90, the unassigned code "
+                    "0x9D, the no-break space and the soft hyphen, which no one can type at a "
+                    "login prompt; leave them out with --exclude "
+                    "$'\\u0081\\u008d\\u008f\\u0090\\u009d\\u00a0\\u00ad' or --no-lookalikes"},
+        {.args = {"--format", "chpasswd", "--names", "N", "--extended", "--exclude",
+                  "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC2\xA0"},
+         .message = "--format chpasswd: --extended draws the soft hyphen, which no one can type "
+                    "at a login prompt; leave it out with --exclude $'\\u00ad'"},
+        {.args = {"--hash", "yescrypt", "--format", "csv", "--separator", "\xC2\xA0"},
+         .message = "--hash: the separator holds the no-break space, which no one can type"},
+        {.args = {"--hash", "yescrypt", "--format", "csv", "--wordlist", "SOFT"},
+         .message = "--hash: words of the list hold the soft hyphen, which no one can type at a "
+                    "login prompt; --exclude $'\\u00ad' or --no-lookalikes drops those words"},
     };
     // The same file under two names: the link is no help.
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));
     fs::create_symlink(path("out"), path("link"));
+    ASSERT_TRUE(writeWholeFile(path("soft.txt"), "oak\nelm\npine\xC2\xAD"
+                                                 "cone\n"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Args args = c.args;
@@ -315,13 +368,14 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
             arg = arg == "N"      ? names()
                   : arg == "OUT"  ? path("out")
                   : arg == "LINK" ? path("link")
+                  : arg == "SOFT" ? path("soft.txt")
                                   : arg;
         const ProgramRun run = runCli(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(leftOver(), (std::vector<std::string>{"link", "out"}));
+    EXPECT_EQ(leftOver(), (std::vector<std::string>{"link", "out", "soft.txt"}));
     EXPECT_EQ(readWholeFile(path("out")), "old");
 }
 
@@ -433,6 +487,18 @@ TEST_F(Provisioning, OneFileUnderTwoNamesIsRefused) {
         EXPECT_EQ(readWholeFile(path("words.txt")), "alpha\nbeta\ngamma\n");
         EXPECT_EQ(readWholeFile(path("names.txt")), kNames);
     }
+}
+
+// chpasswd without --hash hands the passwords to chpasswd, which hashes what
+// it is given: the UTF-8 a login receives, as with --hash.
+TEST_F(Provisioning, ChpasswdLinesWithoutHashesHoldTheUtf8ALoginReceives) {
+    writeWholeFile(path("users.txt"), "alice\nbob\ncarol\n");
+    const ProgramRun run = runCli({"--format", "chpasswd", "--names", path("users.txt"),
+                                   "--extended", "--no-lookalikes", "-o", path("plain.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // read_hashes.py reads the file as UTF-8, and refuses what is not.
+    for (const Record& record : readBack("chpasswd", path("plain.txt")))
+        EXPECT_GE(record.hash.size(), 20u) << record.hash; // 10 codes of 2 or 3 bytes each
 }
 
 TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
@@ -697,4 +763,44 @@ TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
     EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
     EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
     EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
+}
+
+// A person types the password of an extended batch at a login, as UTF-8, and
+// PAM takes it. The account lives in a copy of /etc that a mount namespace
+// of the test's own puts in place of the real one, which is never touched.
+TEST_F(Provisioning, AnExtendedPasswordLogsInThroughPamAsItIsHandedOut) {
+    for (const char* tool : {"/usr/sbin/useradd", "/usr/sbin/chpasswd", "/usr/bin/pamtester"})
+        if (!fs::exists(tool))
+            GTEST_SKIP() << tool << " is missing (install passwd and pamtester)";
+    const std::string user = "kswutf" + std::to_string(getpid());
+    writeWholeFile(path("user.txt"), user + "\n");
+    const ProgramRun run = runCli({"--names", path("user.txt"), "--format", "chpasswd", "--hash",
+                                   "default", "--extended", "--no-lookalikes", "-l", "16", "-o",
+                                   path("hashes.txt"), "--people", path("people.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string password = readBack("people", path("people.csv")).at(0).password;
+    ASSERT_GT(password.size(), 16u) << "no code of 128 to 254 in " << password;
+    writeWholeFile(path("typed"), password + "\n");
+    // The single bytes of Windows-1252, which a UTF-8 keyboard never sends.
+    ASSERT_EQ(shell("iconv -f UTF-8 -t WINDOWS-1252 < '" + path("typed") + "' > '" +
+                    path("single-bytes") + "'")
+                  .status,
+              0);
+
+    const std::string machinePasswd = readWholeFile("/etc/passwd");
+    {
+        ThrowawaySystem system;
+        if (!system.unavailable().empty())
+            GTEST_SKIP() << "makes an account of its own: " << system.unavailable();
+        ASSERT_EQ(runProgram("/usr/sbin/useradd", {"-M", "-s", "/bin/false", user}).status, 0);
+        ASSERT_EQ(shell("/usr/sbin/chpasswd -e < '" + path("hashes.txt") + "'").status, 0);
+        const auto logsIn = [&](const char* typed) {
+            return shell("/usr/bin/pamtester login " + user + " authenticate < '" + path(typed) +
+                         "' >/dev/null 2>&1")
+                       .status == 0;
+        };
+        EXPECT_TRUE(logsIn("typed"));
+        EXPECT_FALSE(logsIn("single-bytes"));
+    }
+    EXPECT_EQ(readWholeFile("/etc/passwd"), machinePasswd);
 }

@@ -2,7 +2,10 @@
 // it is given back, and a Generate that runs out of memory is told, not
 // thrown. This program replaces the global operator new and delete, to look
 // into every block that our code gives back and to make large blocks fail.
+#include "seeded_batches.h"
 #include "support/window_fixture.h"
+
+#include "cli/run_cli.h"
 
 #include "export/password_file.h"
 #include "generator/batch.h"
@@ -30,6 +33,9 @@ constexpr char kMarker[] = "Kw#mark!";
 constexpr std::size_t kMarkerSize = sizeof kMarker - 1;
 
 std::atomic<bool> watching{false};
+// Off where only a batch's pieces are wanted: the tests above give back
+// marked blocks unwiped on purpose, and a block that reuses one keeps its text.
+std::atomic<bool> markerWanted{true};
 std::atomic<int> unwipedBlocks{0};
 std::atomic<std::size_t> failFrom{0}; // 0: no allocation fails
 
@@ -41,7 +47,7 @@ void checkFreed(void* block) {
     if (!block || !watching)
         return;
     const std::size_t size = malloc_usable_size(block);
-    bool found = memmem(block, size, kMarker, kMarkerSize) != nullptr;
+    bool found = markerWanted && memmem(block, size, kMarker, kMarkerSize) != nullptr;
     for (const std::string& piece : batchPieces)
         found = found || memmem(block, size, piece.data(), piece.size()) != nullptr;
     if (found)
@@ -167,6 +173,66 @@ TEST(SecretMemory, ABatchMadeOnEveryCoreWipesEveryBufferItUsed) {
     // The check itself: the same batch given back unwiped is seen.
     EXPECT_GT(unwipedDuring([&] { make(); }), 0);
     batchPieces.clear();
+}
+
+// keswold-cli run in this process on a seeded batch, whose passwords are
+// known beforehand: hashing them (the UTF-8 hashed is a copy of its own) and
+// setting them on slips give back no block that holds one.
+TEST(SecretMemory, KeswoldCliWipesWhatHeldPasswordsWhenHashingAndMakingSlips) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string out = dir.filePath("out").toStdString();
+    const std::string slips = dir.filePath("slips.pdf").toStdString();
+    const std::vector<std::string> hashing{"--hash", "sha256crypt", "--hash-cost",
+                                           "1000",   "-o",          out};
+    const struct {
+        std::vector<std::string> args;
+        int length; // 10 lives inside its string object, 16 and 40 on the heap
+    } cases[] = {
+        {{"--format", "json"}, 10},          {{"--format", "json"}, 40},
+        {{"--format", "csv", "--utf8"}, 40}, {{"--slips", slips, "-o", out}, 10},
+        {{"--slips", slips, "-o", out}, 16},
+    };
+    int seed = 0; // a batch of each case's own
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + std::to_string(c.length));
+        const std::string seedText = std::to_string(++seed);
+        std::vector<std::string> args{"--seed",  seedText,  "-n",
+                                      "200",     "-l",      std::to_string(c.length),
+                                      "--upper", "--lower", "--digits"};
+        if (c.args[0] != "--slips")
+            args.insert(args.end(), hashing.begin(), hashing.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+
+        // The same batch, as the core makes it; looked for by its first twelve
+        // codes, and by its first two groups as a slip shows a long one.
+        // (Made here and wiped: a copy given back unwiped could be found later
+        // in a block that reuses its memory.)
+        auto made = keswold::generatePasswords(keswold::testing::seeded(
+            seedText.c_str(), 200, c.length, {.upper = true, .lower = true, .numeric = true}));
+        ASSERT_TRUE(made);
+        std::vector<std::string>& batch = made->passwords;
+        ASSERT_EQ(batch.size(), 200u);
+        batchPieces.reserve(2 * batch.size());
+        for (const std::string& password : batch) {
+            batchPieces.push_back(password.substr(0, 12));
+            batchPieces.push_back(password.substr(0, 4) + " " + password.substr(4, 4));
+        }
+        keswold::wipePasswords(batch);
+
+        int status = -1;
+        markerWanted = false;
+        EXPECT_EQ(unwipedDuring([&] {
+                      status = keswold::cli::runCli(static_cast<int>(argv.size()), argv.data());
+                  }),
+                  0);
+        markerWanted = true;
+        EXPECT_EQ(status, 0);
+        keswold::wipePasswords(batchPieces);
+    }
 }
 
 class GenerateFailureTest : public WindowTest {};

@@ -228,7 +228,8 @@ constexpr OptionRow kOptions[] = {
     {.name = "separator",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
-     .help = "what joins the words of a passphrase (default -); words holding it are dropped",
+     .help = "what joins the words of a passphrase (default -); words holding it, or ending "
+             "in its first characters, are dropped",
      .apply = setSeparator},
     {.name = "capitalize",
      .help = "each word of a passphrase begins with a capital; it adds no bits",
@@ -316,7 +317,8 @@ constexpr OptionRow kOptions[] = {
      .valueName = "METHOD",
      .choices = "default yescrypt sha512crypt sha256crypt bcrypt",
      .help = "write crypt(3) hashes instead of the passwords: default (what the system "
-             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both",
+             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both; "
+             "the passwords are hashed and written as UTF-8, what a login receives",
      .apply =
          [](OptionSetting& s) {
              if (s.choice())
@@ -369,8 +371,8 @@ constexpr OptionRow kOptions[] = {
                  s.eolCrlf = *chosen == 1;
          }},
     {.name = "utf8",
-     .help = "codes 128 to 254 written as the UTF-8 of their Windows-1252 characters (json "
-             "always does this)",
+     .help = "codes 128 to 254 written as the UTF-8 of their Windows-1252 characters (json, "
+             "--hash, chpasswd and cloud-init always do this: a login receives UTF-8)",
      .apply = [](OptionSetting& s) { s.options.utf8 = true; }},
     {.name = "entropy",
      .help = "tell on standard error how many bits each password holds",

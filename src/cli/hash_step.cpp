@@ -17,21 +17,9 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-// The password as the people's file shows it: its bytes, or their UTF-8.
-std::string typed(const std::string& password, bool utf8) {
-    if (!utf8)
-        return password;
-    std::string text;
-    for (const char c : password) {
-        char bytes[3];
-        text.append(bytes, utf8OfWindows1252(static_cast<unsigned char>(c), bytes));
-    }
-    return text;
-}
-
 } // namespace
 
-int planHashing(const CliOptions& options, int length, HashPlan& plan) {
+int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& plan) {
     if (!options.hash)
         return kDone;
     plan.library = std::make_unique<hash::CryptLibrary>();
@@ -47,14 +35,12 @@ int planHashing(const CliOptions& options, int length, HashPlan& plan) {
                                      " wants a whole number from " + std::to_string(m.leastCost) +
                                      " to " + std::to_string(m.mostCost) + ", not " +
                                      std::to_string(options.hashCost));
-    plan.utf8 = options.utf8 || options.format == Format::Json;
-    // A code of 128 and above takes up to 3 bytes of UTF-8.
-    const bool wide = plan.utf8 && options.classes.extended;
-    if (static_cast<std::size_t>(length) * (wide ? 3 : 1) > m.longestPassword)
+    if (longestBytes > m.longestPassword)
         return fail(kUsageError, std::string(m.name) + " reads only the first " +
                                      std::to_string(m.longestPassword) +
-                                     " bytes of a password: make them shorter or choose "
-                                     "another --hash");
+                                     " bytes of a password, and these can take " +
+                                     std::to_string(longestBytes) +
+                                     " in UTF-8: make them shorter or choose another --hash");
     plan.request = {.method = m,
                     .cost = options.hashCost,
                     .jobs = options.jobs > 0 ? options.jobs : hash::onlineCores()};
@@ -63,14 +49,16 @@ int planHashing(const CliOptions& options, int length, HashPlan& plan) {
 
 int hashPasswords(const HashPlan& plan, const std::vector<std::string>& passwords,
                   std::vector<std::string>& hashes) {
+    // The form a login receives: reserved whole, so that no regrowth leaves a
+    // copy of a password behind unwiped.
     std::vector<std::string> typedForm;
     const WipeOnExit wipe(typedForm);
-    if (plan.utf8)
-        for (const std::string& password : passwords)
-            typedForm.push_back(typed(password, true));
+    typedForm.reserve(passwords.size());
+    for (const std::string& password : passwords)
+        typedForm.push_back(utf8OfWindows1252(password));
     HashProgress progress(passwords.size());
-    hash::HashedBatch made = hash::hashBatch(*plan.library, plan.utf8 ? typedForm : passwords,
-                                             plan.request, std::ref(progress));
+    hash::HashedBatch made =
+        hash::hashBatch(*plan.library, typedForm, plan.request, std::ref(progress));
     if (!made.error.empty())
         return fail(kFileError, made.error);
     hashes = std::move(made.hashes);

@@ -15,16 +15,16 @@ namespace keswold::cli {
 struct HashPlan {
     std::unique_ptr<hash::CryptLibrary> library; // null: no --hash
     hash::HashRequest request;
-    bool utf8 = false; // codes 128-254 hashed as their UTF-8
 };
 
-// Checks --hash and --hash-cost for passwords of `length` characters: a
-// usage error for a cost out of the method's range or a password longer than
-// the method reads, a file error when the library cannot be loaded. The
+// Checks --hash and --hash-cost for passwords whose UTF-8 takes at most
+// `longestBytes`: a usage error for a cost out of the method's range or a
+// password longer than the method reads, a file error when the library cannot be loaded. The
 // status, or kDone with `plan` ready (and empty without --hash).
-int planHashing(const CliOptions& options, int length, HashPlan& plan);
+int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& plan);
 
-// The hash of each password, in order; the status, or kDone.
+// The hash of each password's UTF-8, the form a login receives, in order; the
+// status, or kDone.
 int hashPasswords(const HashPlan& plan, const std::vector<std::string>& passwords,
                   std::vector<std::string>& hashes);
 

@@ -25,15 +25,6 @@ PassphrasePlan refused(int status, std::string error) {
     return plan;
 }
 
-std::string utf8Of(std::string_view codes) {
-    std::string text;
-    for (const char code : codes) {
-        char bytes[3];
-        text.append(bytes, utf8OfWindows1252(static_cast<unsigned char>(code), bytes));
-    }
-    return text;
-}
-
 std::string oneDecimal(double bits) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", bits);
@@ -46,7 +37,7 @@ PassphrasePlan planPassphrases(const CliOptions& options) {
     const AllowedCodes& permitted = options.policy.permitted;
     if (!std::all_of(options.separator.begin(), options.separator.end(),
                      [&](char c) { return permitted[static_cast<unsigned char>(c)]; }))
-        return refused(kUsageError, "the separator '" + utf8Of(options.separator) +
+        return refused(kUsageError, "the separator '" + utf8OfWindows1252(options.separator) +
                                         "' holds a character that --exclude, --no-lookalikes "
                                         "or --typeable leaves out");
     if (options.wordlistPath == "-" && options.namesPath == "-")

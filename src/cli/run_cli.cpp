@@ -9,6 +9,7 @@
 #include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
 #include "cli/layout_names.h"
+#include "cli/login_form.h"
 #include "cli/names_file.h"
 #include "cli/output_files.h"
 #include "cli/output_format.h"
@@ -185,6 +186,10 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
 int run(CliOptions options) {
     if (const int status = leaveOutUntypeable(options); status != kDone)
         return status;
+    // What is hashed and what the people are handed are the same bytes: what
+    // a keyboard on a UTF-8 system sends.
+    if (addressesLogin(options))
+        options.utf8 = true;
     // The options are checked as a whole before any file is read; the word
     // list is part of them.
     const PasswordSpace space(options.classes, options.useAll, options.policy);
@@ -197,10 +202,17 @@ int run(CliOptions options) {
     } else if (length = resolveLength(options, space); !length.error.empty()) {
         return fail(kUsageError, length.error);
     }
-    // A passphrase is as long as its words make it: bcrypt reads 72 bytes.
-    const int longest = options.passphrase ? static_cast<int>(words::longestPassphrase(
-                                                 words.words, words.wordsEach, options.separator))
-                                           : length.length;
+    if (const std::string fault = untypeableAtLogin(
+            options, options.passphrase ? codesOfPassphrases(words.words, options.separator)
+                                        : space.allowed());
+        !fault.empty())
+        return fail(kUsageError, fault);
+    // bcrypt reads 72 bytes, counted in the UTF-8 that is hashed; a passphrase
+    // is as long as its words make it.
+    const std::size_t longest =
+        options.passphrase
+            ? words::longestPassphrase(words.words, words.wordsEach, options.separator, true)
+            : static_cast<std::size_t>(length.length) * widestUtf8(space.allowed());
     HashPlan hashing;
     if (const int status = planHashing(options, longest, hashing); status != kDone)
         return status;

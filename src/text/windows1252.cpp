@@ -41,6 +41,26 @@ int utf8OfWindows1252(unsigned char byte, char* out) {
     return 3;
 }
 
+std::size_t utf8LengthOfWindows1252(std::string_view codes) {
+    std::size_t length = 0;
+    for (const char c : codes) {
+        const char16_t code = unicodeOfWindows1252(static_cast<unsigned char>(c));
+        length += code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+    }
+    return length;
+}
+
+std::string utf8OfWindows1252(std::string_view codes) {
+    std::string text;
+    text.reserve(utf8LengthOfWindows1252(codes));
+    for (const char c : codes) {
+        char bytes[3];
+        text.append(bytes, static_cast<std::size_t>(
+                               utf8OfWindows1252(static_cast<unsigned char>(c), bytes)));
+    }
+    return text;
+}
+
 std::optional<unsigned char> windows1252OfUnicode(char32_t character) {
     for (int byte = 0; byte < 256; ++byte)
         if (unicodeOfWindows1252(static_cast<unsigned char>(byte)) == character)

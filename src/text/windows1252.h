@@ -21,6 +21,13 @@ bool isAssignedInWindows1252(unsigned char byte);
 // three bytes, and returns how many it wrote (one to three).
 int utf8OfWindows1252(unsigned char byte, char* out);
 
+// The UTF-8 of a password's codes, as a login receives it when typed: its
+// exact size reserved first, so that no copy is left behind by a regrowth.
+std::string utf8OfWindows1252(std::string_view codes);
+
+// How many bytes the UTF-8 of `codes` takes.
+std::size_t utf8LengthOfWindows1252(std::string_view codes);
+
 // The byte whose character is `character`, the reverse of
 // unicodeOfWindows1252(); nullopt when Windows-1252 has none.
 std::optional<unsigned char> windows1252OfUnicode(char32_t character);

@@ -2,6 +2,7 @@
 
 #include "random/draw_source.h"
 #include "text/numeric_text.h"
+#include "text/windows1252.h"
 
 #include <sodium.h>
 
@@ -53,6 +54,19 @@ std::size_t uniformBelow(ByteDraws& draws, std::size_t n) {
     }
 }
 
+// Whether the word ends in the first characters of the separator (fewer than
+// all of them): then the separator's first occurrence after the word could
+// begin inside it. With words that neither hold the separator nor end so, the
+// first occurrence after a word is always the join, so a passphrase splits
+// back into its words read from the left, and no two lists of words give the
+// same text (with --separator aa, xa-b and x-ab would both be xaaab).
+bool endsInSeparatorsStart(std::string_view word, std::string_view separator) {
+    for (std::size_t part = 1; part < separator.size() && part <= word.size(); ++part)
+        if (word.ends_with(separator.substr(0, part)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 unsigned char upperCase(unsigned char code) {
@@ -78,7 +92,8 @@ std::vector<std::string> usableWords(const std::vector<std::string>& list,
     for (std::string word : list) {
         if (capitalize && !word.empty())
             word[0] = static_cast<char>(upperCase(static_cast<unsigned char>(word[0])));
-        if (!separator.empty() && word.find(separator) != std::string::npos)
+        if (!separator.empty() &&
+            (word.find(separator) != std::string::npos || endsInSeparatorsStart(word, separator)))
             continue;
         if (!std::all_of(word.begin(), word.end(),
                          [&](char c) { return permitted[static_cast<unsigned char>(c)]; }))
@@ -103,11 +118,14 @@ std::optional<int> fewestWordsFor(double bits, std::size_t listSize, int most) {
 }
 
 std::size_t longestPassphrase(const std::vector<std::string>& words, int wordsEach,
-                              const std::string& separator) {
+                              const std::string& separator, bool utf8) {
+    const auto size = [utf8](std::string_view text) {
+        return utf8 ? utf8LengthOfWindows1252(text) : text.size();
+    };
     std::size_t longest = 0;
     for (const std::string& word : words)
-        longest = std::max(longest, word.size());
-    return longest * wordsEach + separator.size() * (wordsEach - 1);
+        longest = std::max(longest, size(word));
+    return longest * wordsEach + size(separator) * (wordsEach - 1);
 }
 
 GeneratedBatch generatePassphrases(const PassphraseOptions& options) {

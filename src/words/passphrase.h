@@ -20,9 +20,10 @@ constexpr std::size_t kLongestPassphrase = 255;
 unsigned char upperCase(unsigned char code);
 
 // The words a passphrase draws from: each word capitalized when asked, then
-// the words holding the separator or a code `permitted` clears dropped, and
-// repeats that capitals make dropped, in the order of the list (whose words
-// are distinct, as readWordList() gives them).
+// the words holding the separator, ending in its first characters (so every
+// passphrase splits back into its words) or holding a code `permitted` clears
+// dropped, and repeats that capitals make dropped, in the order of the list
+// (whose words are distinct, as readWordList() gives them).
 std::vector<std::string> usableWords(const std::vector<std::string>& list,
                                      const std::string& separator, bool capitalize,
                                      const AllowedCodes& permitted);
@@ -34,9 +35,10 @@ double passphraseBits(int words, std::size_t listSize);
 // The fewest words from 1 to `most` that give at least `bits`, or nullopt.
 std::optional<int> fewestWordsFor(double bits, std::size_t listSize, int most);
 
-// The longest passphrase the words can make, in characters.
+// The longest passphrase the words can make, in characters, or in the bytes
+// of its UTF-8 when `utf8`.
 std::size_t longestPassphrase(const std::vector<std::string>& words, int wordsEach,
-                              const std::string& separator);
+                              const std::string& separator, bool utf8 = false);
 
 struct PassphraseOptions {
     std::span<const std::string> words; // as usableWords() gives them
