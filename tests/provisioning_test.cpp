@@ -18,6 +18,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 
 using namespace keswold::testing;
 namespace fs = std::filesystem;
@@ -385,6 +386,88 @@ TEST_F(Provisioning, AFailureAnywhereLeavesBothOldFilesAsTheyWere) {
                 onSmall.push_back(entry.path().filename().string());
             EXPECT_EQ(onSmall, std::vector<std::string>{"people.csv"});
         }
+    }
+}
+
+// The hashes and the people's file are put in place by trading names with the
+// old ones, the people's first. strace makes a step fail, or kills the
+// program there (SIGKILL, which nothing can catch): a failure puts every old
+// file back and leaves nothing, and after a kill the next run in the folder
+// tells what each part-file and each target holds, which is what they hold.
+TEST_F(Provisioning, AKillBetweenTheExchangesIsToldByTheNextRun) {
+#if defined(KESWOLD_TEST_EMULATED)
+    GTEST_SKIP() << "strace would trace the emulator";
+#endif
+    if (!fs::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is missing (install strace)";
+    struct Case {
+        const char* inject; // strace's -e inject=
+        bool killed;
+        bool peopleNew; // after the kill: the target holds the new file
+        bool outNew;
+    };
+    const Case cases[] = {
+        {.inject = "renameat2:error=EIO:when=1",
+         .killed = false,
+         .peopleNew = false,
+         .outNew = false},
+        {.inject = "renameat2:error=EIO:when=2",
+         .killed = false,
+         .peopleNew = false,
+         .outNew = false},
+        {.inject = "renameat2:signal=SIGKILL:when=1",
+         .killed = true,
+         .peopleNew = false,
+         .outNew = false},
+        {.inject = "renameat2:signal=SIGKILL:when=2",
+         .killed = true,
+         .peopleNew = true,
+         .outNew = false},
+        {.inject = "unlinkat:signal=SIGKILL:when=1",
+         .killed = true,
+         .peopleNew = true,
+         .outNew = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inject);
+        for (const std::string& name : leftOver())
+            fs::remove(path(name));
+        ASSERT_TRUE(writeWholeFile(path("out"), "old hashes\n"));
+        ASSERT_TRUE(writeWholeFile(path("people"), "old people\n"));
+        const ProgramRun run = runProgram(
+            "/usr/bin/strace",
+            {"-o", "/dev/null", "-e", "trace=renameat2,unlinkat", "-e",
+             std::string("inject=") + c.inject, KESWOLD_CLI, "--hash", "sha256crypt", "--hash-cost",
+             "1000", "-n", "3", "--format", "csv", "-o", path("out"), "--people", path("people")});
+        if (!c.killed) {
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(readWholeFile(path("out")), "old hashes\n");
+            EXPECT_EQ(readWholeFile(path("people")), "old people\n");
+            EXPECT_EQ(leftOver(), (std::vector<std::string>{"out", "people"}));
+            continue;
+        }
+        EXPECT_NE(run.status, 0);
+        const std::vector<std::string> found = leftOver();
+        ASSERT_EQ(found.size(), 4u) << run.err;
+        const ProgramRun next = runCli({"-n", "1", "-o", path("other")});
+        EXPECT_EQ(next.status, 0) << next.err;
+        for (const auto& [target, isNew, old] :
+             {std::tuple{"out", c.outNew, "old hashes\n"},
+              std::tuple{"people", c.peopleNew, "old people\n"}}) {
+            SCOPED_TRACE(target);
+            const auto part = std::find_if(found.begin(), found.end(), [&](const std::string& n) {
+                return n.starts_with(".keswold-") && n.ends_with(std::string("-") + target);
+            });
+            ASSERT_NE(part, found.end());
+            // The target and its part-file: one old, the other new, as told.
+            EXPECT_EQ(readWholeFile(path(target)) == old, !isNew);
+            EXPECT_EQ(readWholeFile(path(*part)) == old, isNew);
+            const std::string told =
+                isNew ? ": the old " + path(target) + ", which the interrupted run"
+                      : ": the new " + path(target) + " of the interrupted run";
+            EXPECT_NE(next.err.find(path(*part) + told), std::string::npos) << next.err;
+        }
+        EXPECT_NE(next.err.find("see RECOVERY in keswold-cli(1)"), std::string::npos);
     }
 }
 

@@ -50,43 +50,8 @@ TEST(ReplacingSet, AllAreReplacedTogetherAndNewFilesAreMade) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a", "b"}));
 }
 
-// The second file cannot take its place once the first has taken its own:
-// the first is put back, whether it replaced a file or made a new one.
-TEST(ReplacingSet, AFailureAfterTheFirstIsInPlacePutsItBack) {
-    for (const bool firstExisted : {true, false}) {
-        SCOPED_TRACE(firstExisted ? "the first replaced a file" : "the first was new");
-        ScratchFolder one("keswold-set");
-        ScratchFolder two("keswold-set");
-        const std::string a = one.path() / "a";
-        const std::string b = two.path() / "b";
-        if (firstExisted) {
-            ASSERT_TRUE(writeWholeFile(a, "old a"));
-        }
-        ASSERT_TRUE(writeWholeFile(b, "old b"));
-        ReplacingSet set;
-        set.add(a);
-        set.add(b);
-        ASSERT_TRUE(set.open()) << set.error();
-        ASSERT_TRUE(writeAll(set, {"new a", "new b"}));
-        ASSERT_TRUE(set.stage()) << set.error();
-        // The second's staged file goes from under it.
-        for (const std::string& name : namesIn(two.path()))
-            if (name != "b")
-                fs::remove(two.path() / name);
-        EXPECT_FALSE(set.commit());
-        EXPECT_TRUE(set.error().starts_with(b + ": ")) << set.error();
-        EXPECT_EQ(readWholeFile(b), "old b");
-        if (firstExisted) {
-            EXPECT_EQ(readWholeFile(a), "old a");
-            EXPECT_EQ(namesIn(one.path()), std::vector<std::string>{"a"});
-        } else {
-            EXPECT_EQ(namesIn(one.path()), std::vector<std::string>{});
-        }
-    }
-}
-
-// SIGTERM while the set is written waits, keeps every old file and then ends
-// the program; in a child, as the signal ends it.
+// SIGTERM while the set is written ends the program at once, and leaves every
+// old file and nothing of the new ones; in a child, as the signal ends it.
 TEST(ReplacingSet, ASignalMeanwhileKeepsTheOldFilesThenActs) {
     ScratchFolder folder("keswold-set");
     const std::string a = folder.path() / "a";
@@ -100,7 +65,7 @@ TEST(ReplacingSet, ASignalMeanwhileKeepsTheOldFilesThenActs) {
         set.add(b);
         if (!set.open() || !writeAll(set, {"new a", "new b"}))
             _exit(2);
-        raise(SIGTERM); // held until the set is done
+        raise(SIGTERM);
         _exit(set.commit() ? 3 : 4);
     }
     int status = 0;
