@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <pty.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -468,6 +470,62 @@ TEST_F(Provisioning, AKillBetweenTheExchangesIsToldByTheNextRun) {
             EXPECT_NE(next.err.find(path(*part) + told), std::string::npos) << next.err;
         }
         EXPECT_NE(next.err.find("see RECOVERY in keswold-cli(1)"), std::string::npos);
+    }
+}
+
+// The people's passwords to a pipe whose reader never reads: once the pipe is
+// full, Ctrl+C, SIGTERM or SIGHUP still end the program as it says, and the
+// hashes are left as they were with nothing of the new ones beside them.
+TEST_F(Provisioning, AStalledPipeCanBeInterruptedAndLeavesNoPartFile) {
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        ASSERT_TRUE(writeWholeFile(path("out"), "old hashes\n"));
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(writer, 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(writer, STDOUT_FILENO);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDERR_FILENO);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (const int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            execProgram(KESWOLD_CLI,
+                        {"--hash", "bcrypt", "--hash-cost", "4", "-n", "3000", "-l", "60",
+                         "--format", "csv", "-o", path("out"), "--people", "/dev/stdout"});
+        }
+        close(writer);
+        // Full: the program waits in a write that nobody will take.
+        int queued = 0;
+        for (int i = 0; i < 6000 && queued < 65536; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ioctl(reader, FIONREAD, &queued);
+        }
+        EXPECT_GE(queued, 65536) << "the pipe never filled";
+        kill(pid, signal);
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(reader);
+        EXPECT_TRUE(ended) << "the signal was held while the pipe stalled";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(leftOver(), (std::vector<std::string>{"fifo", "out"}));
+        EXPECT_EQ(readWholeFile(path("out")), "old hashes\n");
     }
 }
 

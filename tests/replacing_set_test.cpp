@@ -1,5 +1,6 @@
 // Several files replaced together: every one or none, also when the last
 // step fails after the first file is in place, and when a signal comes.
+#include "files/remove_on_interrupt.h"
 #include "files/replacing_set.h"
 
 #include "support/child_process.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+
+#include <fcntl.h>
 
 using namespace keswold;
 using namespace keswold::testing;
@@ -74,6 +77,28 @@ TEST(ReplacingSet, ASignalMeanwhileKeepsTheOldFilesThenActs) {
     EXPECT_EQ(readWholeFile(a), "old a");
     EXPECT_EQ(readWholeFile(b), "old b");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+// Where the files being written need names (NFS), a signal that ends the
+// program removes every one of them, and only those still armed.
+TEST(RemoveOnInterrupt, EveryArmedFileGoesWithTheSignal) {
+    ScratchFolder folder("keswold-set");
+    for (const char* name : {"a", "b", "c", "kept"})
+        ASSERT_TRUE(writeWholeFile(folder.path() / name, "part"));
+    const pid_t child = fork();
+    if (child == 0) {
+        const int dir = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+        for (const char* name : {"a", "b", "c", "kept"})
+            if (!armRemoveOnInterrupt(dir, name))
+                _exit(2);
+        disarmRemoveOnInterrupt(dir, "kept");
+        raise(SIGTERM);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"kept"});
 }
 
 TEST(ReplacingSet, WhatCannotBeTakenBackIsWrittenLast) {
