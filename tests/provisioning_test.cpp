@@ -211,17 +211,13 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
 // of half that, the run says it ran out of memory (libxcrypt itself says
 // "Invalid argument") and replaces nothing.
 TEST_F(Provisioning, RunningOutOfMemoryWhileHashingIsSaidSo) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
-#endif
-#if defined(KESWOLD_TEST_EMULATED)
-    GTEST_SKIP() << "the memory limit would hold the emulator running the program too";
-#endif
+    if (const char* why = memoryLimitUnavailable())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));
     const ProgramRun run =
-        runProgram("/bin/sh", {"-c", "ulimit -v 524288; exec \"$@\"", "sh", KESWOLD_CLI, "--hash",
-                               "yescrypt", "--hash-cost", "11", "-n", "2", "-j", "2", "--format",
-                               "csv", "-o", path("out"), "--people", path("people")});
+        runUnderMemoryLimit(524288, KESWOLD_CLI,
+                            {"--hash", "yescrypt", "--hash-cost", "11", "-n", "2", "-j", "2",
+                             "--format", "csv", "-o", path("out"), "--people", path("people")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "keswold-cli: cannot hash with yescrypt: out of memory (each job takes "
                        "1024 MiB; fewer --jobs or a lower --hash-cost take less)\n");
