@@ -227,6 +227,13 @@ void ReplacingFile::rename(std::string name) {
     armed_ = armRemoveOnInterrupt(folder_, temporary_);
 }
 
+// The file under `temporary_` took the target's name, or is the old one put
+// back: nothing there to remove any more.
+void ReplacingFile::forget() {
+    disarm();
+    temporary_.clear();
+}
+
 void ReplacingFile::disarm() {
     if (armed_)
         disarmRemoveOnInterrupt(folder_, temporary_);
@@ -283,26 +290,33 @@ bool ReplacingFile::write(const char* data, std::size_t size) {
 
 // The complete file gets the name that says so beside the target, for the
 // rename: linked where it had none, renamed from the name it was written
-// under otherwise.
+// under otherwise. The name is armed before it exists, so that no moment
+// of the step leaves it behind.
 bool ReplacingFile::giveName() {
     struct stat info {};
     if (fstat(fd_, &info) != 0)
         return fail(errno);
     inode_ = info.st_ino;
     std::string name = partFileName(run_, 'n', inode_, name_);
+    const bool armedNew = armRemoveOnInterrupt(folder_, name);
+    int done = 0;
     if (!temporary_.empty()) {
-        if (renameat(folder_, temporary_.c_str(), folder_, name.c_str()) != 0)
-            return fail(errno);
-        rename(std::move(name));
-        return true;
+        done = renameat(folder_, temporary_.c_str(), folder_, name.c_str());
+    } else {
+        done =
+            linkat(AT_FDCWD, descriptorPath(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (done != 0 && errno == ENOENT) // no /proc; this needs privilege
+            done = linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
     }
-    int done =
-        linkat(AT_FDCWD, descriptorPath(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
-    if (done != 0 && errno == ENOENT) // no /proc; this needs privilege
-        done = linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
-    if (done != 0)
-        return fail(errno);
-    rename(std::move(name));
+    if (done != 0) {
+        const int error = errno;
+        if (armedNew)
+            disarmRemoveOnInterrupt(folder_, name);
+        return fail(error);
+    }
+    disarm();
+    temporary_ = std::move(name);
+    armed_ = armedNew;
     return true;
 }
 
@@ -330,7 +344,7 @@ bool ReplacingFile::commit() {
         return false;
     if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
         return fail(errno);
-    temporary_.clear();
+    forget();
     discard();
     // The rename itself lasts only once the folder is on disk. A file system
     // that cannot sync a folder says so with EINVAL; there is nothing more to do.
@@ -375,7 +389,7 @@ bool ReplacingFile::place() {
         if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) != 0 &&
             (errno != EINVAL || renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0))
             return fail(errno);
-        temporary_.clear();
+        forget();
         return true;
     }
     if (errno != EINVAL)
@@ -409,7 +423,7 @@ bool ReplacingFile::takeBack() {
         back = false;
     }
     if (holdsOld_)
-        temporary_.clear();
+        forget();
     holdsOld_ = false;
     discard();
     fsync(folder_);

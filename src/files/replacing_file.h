@@ -92,6 +92,7 @@ class ReplacingFile {
     bool giveName();
     void rename(std::string name);
     void disarm();
+    void forget();
     bool folderRefused();
 
     std::string target_;
