@@ -471,12 +471,18 @@ TEST_F(Provisioning, AKillBetweenTheExchangesIsToldByTheNextRun) {
 
 // The people's passwords to a pipe whose reader never reads: once the pipe is
 // full, Ctrl+C, SIGTERM or SIGHUP still end the program as it says, and the
-// hashes are left as they were with nothing of the new ones beside them.
+// hashes are left as they were with nothing of the new ones beside them; also
+// where the new hashes have a name while they wait (no O_TMPFILE, as on NFS).
 TEST_F(Provisioning, AStalledPipeCanBeInterruptedAndLeavesNoPartFile) {
     const std::string fifo = path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(sigabbrev_np(signal));
+    const struct {
+        int signal;
+        bool withoutTmpfile;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}};
+    for (const auto& [signal, withoutTmpfile] : cases) {
+        SCOPED_TRACE(std::string(sigabbrev_np(signal)) +
+                     (withoutTmpfile ? " without O_TMPFILE" : ""));
         ASSERT_TRUE(writeWholeFile(path("out"), "old hashes\n"));
         const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
@@ -493,6 +499,10 @@ TEST_F(Provisioning, AStalledPipeCanBeInterruptedAndLeavesNoPartFile) {
             sigprocmask(SIG_SETMASK, &none, nullptr);
             for (const int s : {SIGINT, SIGTERM, SIGHUP})
                 std::signal(s, SIG_DFL);
+            if (withoutTmpfile) {
+                setenv("LD_PRELOAD", KESWOLD_NO_TMPFILE_SHIM, 1);
+                setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+            }
             execProgram(KESWOLD_CLI,
                         {"--hash", "bcrypt", "--hash-cost", "4", "-n", "3000", "-l", "60",
                          "--format", "csv", "-o", path("out"), "--people", "/dev/stdout"});
