@@ -145,10 +145,7 @@ std::vector<std::string> ReplacingSet::leftOvers() const {
         if (std::find(seen.begin(), seen.end(), std::pair(info.st_dev, info.st_ino)) != seen.end())
             continue;
         seen.emplace_back(info.st_dev, info.st_ino);
-        const std::size_t slash = targets_[i].rfind('/');
-        const std::string shown =
-            slash == std::string::npos ? "" : targets_[i].substr(0, slash + 1);
-        for (std::string& sentence : describePartFiles(folder, shown))
+        for (std::string& sentence : files_[i].leftOvers())
             told.push_back(std::move(sentence));
     }
     return told;
