@@ -42,7 +42,7 @@ else
     packages+=(
         libgtest-dev libbenchmark-dev
         desktop-file-utils appstream dpkg-dev file lintian
-        python3 python3-yaml pamtester cloud-init
+        python3 python3-yaml pamtester cloud-init strace
         bash-completion zsh fish
         poppler-utils zbar-tools
     )

@@ -966,20 +966,14 @@ TEST_F(CliTest, TheNamesFileIsNeverTheOutput) {
 // the shell's ulimit: first to what the program needs to start and make one
 // password, then just above that, where a full batch of long names cannot fit.
 TEST_F(CliTest, OutOfMemoryIsSaidInWords) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
-#endif
-#if defined(KESWOLD_TEST_EMULATED)
-    GTEST_SKIP() << "the memory limit would hold the emulator running the program too";
-#endif
+    if (const char* why = memoryLimitUnavailable())
+        GTEST_SKIP() << why;
     std::string names;
     for (int i = 0; i < 32767; ++i)
         names += std::to_string(i) + std::string(240, 'n') + "\n";
     const std::string file = writeFile("names", names);
     const auto limited = [&](int kib, const Args& args) {
-        Args line{"-c", "ulimit -v " + std::to_string(kib) + "; exec \"$@\"", "sh", KESWOLD_CLI};
-        line.insert(line.end(), args.begin(), args.end());
-        return runProgram("/bin/sh", line);
+        return runUnderMemoryLimit(kib, KESWOLD_CLI, args);
     };
     int enough = 0;
     for (int kib = 2048; kib <= 262144 && !enough; kib += 512)

@@ -4,6 +4,7 @@
 #include "hash/crypt_library.h"
 #include "hash/hash_batch.h"
 #include "hash/job_pool.h"
+#include "hash/memory_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,48 @@ TEST(HashBatch, ACostOutsideTheLibrarysRangeIsToldNotHashed) {
         hashBatch(library, kPasswords, {.method = *methodNamed("bcrypt"), .cost = 99, .jobs = 2});
     EXPECT_TRUE(batch.hashes.empty());
     EXPECT_TRUE(batch.error.starts_with("cannot make a bcrypt salt with cost 99")) << batch.error;
+}
+
+// yescrypt's work takes 128 * r * N bytes, N and r as libxcrypt writes them
+// into the setting: "$y$j", then log2(N) - 1 and r - 1 as one letter each of
+// crypt's alphabet.
+TEST(MemoryBound, EachJobTakesWhatLibxcryptsSettingAsksFor) {
+    static constexpr std::string_view kAlphabet =
+        "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const HashMethod yescrypt = *methodNamed("yescrypt");
+    for (unsigned long cost = 0; cost <= yescrypt.mostCost; ++cost) {
+        const std::string params = paramsOf("$y$", cost);
+        ASSERT_EQ(params.substr(0, 4), "$y$j") << params;
+        const std::uint64_t n = std::uint64_t{1} << (kAlphabet.find(params[4]) + 1);
+        const std::uint64_t r = kAlphabet.find(params[5]) + 1;
+        EXPECT_EQ(memoryPerJob(yescrypt, cost), 128 * r * n) << cost << " " << params;
+    }
+    EXPECT_EQ(memoryPerJob(yescrypt, 11), std::uint64_t{1} << 30);
+    for (const char* light : {"bcrypt", "sha512crypt", "sha256crypt"})
+        EXPECT_EQ(memoryPerJob(*methodNamed(light), 0), 0u) << light;
+    EXPECT_GT(availableMemory().value_or(0), 0u);
+}
+
+TEST(MemoryBound, TheJobsAreAsManyAsTheMemoryHoldsAndOneAtLeast) {
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    const struct {
+        int jobs;
+        std::uint64_t perJob;
+        std::optional<std::uint64_t> available;
+        int expected;
+    } cases[] = {
+        {.jobs = 64, .perJob = kGiB, .available = 10 * kGiB + 5, .expected = 10},
+        {.jobs = 4, .perJob = kGiB, .available = 10 * kGiB, .expected = 4},
+        {.jobs = 8, .perJob = kGiB, .available = kGiB / 2, .expected = 1},
+        {.jobs = 8, .perJob = kGiB, .available = 0, .expected = 1},
+        {.jobs = 8, .perJob = 0, .available = 1, .expected = 8},
+        {.jobs = 8, .perJob = kGiB, .available = std::nullopt, .expected = 8},
+        {.jobs = 0, .perJob = kGiB, .available = 4 * kGiB, .expected = 1},
+        {.jobs = 1024, .perJob = 1 << 20, .available = ~std::uint64_t{0}, .expected = 1024},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jobsWithinMemory(c.jobs, c.perJob, c.available), c.expected)
+            << c.jobs << " jobs of " << c.perJob << " in " << c.available.value_or(0);
 }
 
 TEST(JobPool, EveryPieceOnceOnTheJobsAskedAndAFailureStopsTheHandingOut) {

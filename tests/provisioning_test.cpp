@@ -13,13 +13,16 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <pty.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 
 using namespace keswold::testing;
 namespace fs = std::filesystem;
@@ -501,6 +504,24 @@ TEST_F(Provisioning, ChpasswdLinesWithoutHashesHoldTheUtf8ALoginReceives) {
         EXPECT_GE(record.hash.size(), 20u) << record.hash; // 10 codes of 2 or 3 bytes each
 }
 
+// yescrypt at its highest cost takes 1 GiB a job: under an address-space limit
+// of half that, the run says it ran out of memory (libxcrypt itself says
+// "Invalid argument") and replaces nothing.
+TEST_F(Provisioning, RunningOutOfMemoryWhileHashingIsSaidSo) {
+    if (const char* why = memoryLimitUnavailable())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(writeWholeFile(path("out"), "old"));
+    const ProgramRun run =
+        runUnderMemoryLimit(524288, KESWOLD_CLI,
+                            {"--hash", "yescrypt", "--hash-cost", "11", "-n", "2", "-j", "2",
+                             "--format", "csv", "-o", path("out"), "--people", path("people")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "keswold-cli: cannot hash with yescrypt: out of memory (each job takes "
+                       "1024 MiB; fewer --jobs or a lower --hash-cost take less)\n");
+    EXPECT_EQ(leftOver(), (std::vector<std::string>{"out"}));
+    EXPECT_EQ(readWholeFile(path("out")), "old");
+}
+
 TEST_F(Provisioning, TheHashesThePeopleAndTheSlipsAreReplacedTogether) {
     // Slips keep the passwords as well as a people's file does.
     const Args slipsOnly{"--names",     "N",    "--format", "chpasswd", "--hash",  "sha256crypt",
@@ -660,6 +681,154 @@ TEST_F(Provisioning, AFailureAnywhereLeavesBothOldFilesAsTheyWere) {
                 onSmall.push_back(entry.path().filename().string());
             EXPECT_EQ(onSmall, std::vector<std::string>{"people.csv"});
         }
+    }
+}
+
+// The hashes and the people's file are put in place by trading names with the
+// old ones, the people's first. strace makes a step fail, or kills the
+// program there (SIGKILL, which nothing can catch): a failure puts every old
+// file back and leaves nothing, and after a kill the next run in the folder
+// tells what each part-file and each target holds, which is what they hold.
+TEST_F(Provisioning, AKillBetweenTheExchangesIsToldByTheNextRun) {
+#if defined(KESWOLD_TEST_EMULATED)
+    GTEST_SKIP() << "strace would trace the emulator";
+#endif
+    if (!fs::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is missing (install strace)";
+    struct Case {
+        const char* inject; // strace's -e inject=
+        bool killed;
+        bool peopleNew; // after the kill: the target holds the new file
+        bool outNew;
+    };
+    const Case cases[] = {
+        {.inject = "renameat2:error=EIO:when=1",
+         .killed = false,
+         .peopleNew = false,
+         .outNew = false},
+        {.inject = "renameat2:error=EIO:when=2",
+         .killed = false,
+         .peopleNew = false,
+         .outNew = false},
+        {.inject = "renameat2:signal=SIGKILL:when=1",
+         .killed = true,
+         .peopleNew = false,
+         .outNew = false},
+        {.inject = "renameat2:signal=SIGKILL:when=2",
+         .killed = true,
+         .peopleNew = true,
+         .outNew = false},
+        {.inject = "unlinkat:signal=SIGKILL:when=1",
+         .killed = true,
+         .peopleNew = true,
+         .outNew = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inject);
+        for (const std::string& name : leftOver())
+            fs::remove(path(name));
+        ASSERT_TRUE(writeWholeFile(path("out"), "old hashes\n"));
+        ASSERT_TRUE(writeWholeFile(path("people"), "old people\n"));
+        const ProgramRun run = runProgram(
+            "/usr/bin/strace",
+            {"-o", "/dev/null", "-e", "trace=renameat2,unlinkat", "-e",
+             std::string("inject=") + c.inject, KESWOLD_CLI, "--hash", "sha256crypt", "--hash-cost",
+             "1000", "-n", "3", "--format", "csv", "-o", path("out"), "--people", path("people")});
+        if (!c.killed) {
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(readWholeFile(path("out")), "old hashes\n");
+            EXPECT_EQ(readWholeFile(path("people")), "old people\n");
+            EXPECT_EQ(leftOver(), (std::vector<std::string>{"out", "people"}));
+            continue;
+        }
+        EXPECT_NE(run.status, 0);
+        const std::vector<std::string> found = leftOver();
+        ASSERT_EQ(found.size(), 4u) << run.err;
+        const ProgramRun next = runCli({"-n", "1", "-o", path("other")});
+        EXPECT_EQ(next.status, 0) << next.err;
+        for (const auto& [target, isNew, old] :
+             {std::tuple{"out", c.outNew, "old hashes\n"},
+              std::tuple{"people", c.peopleNew, "old people\n"}}) {
+            SCOPED_TRACE(target);
+            const auto part = std::find_if(found.begin(), found.end(), [&](const std::string& n) {
+                return n.starts_with(".keswold-") && n.ends_with(std::string("-") + target);
+            });
+            ASSERT_NE(part, found.end());
+            // The target and its part-file: one old, the other new, as told.
+            EXPECT_EQ(readWholeFile(path(target)) == old, !isNew);
+            EXPECT_EQ(readWholeFile(path(*part)) == old, isNew);
+            const std::string told =
+                isNew ? ": the old " + path(target) + ", which the interrupted run"
+                      : ": the new " + path(target) + " of the interrupted run";
+            EXPECT_NE(next.err.find(path(*part) + told), std::string::npos) << next.err;
+        }
+        EXPECT_NE(next.err.find("see RECOVERY in keswold-cli(1)"), std::string::npos);
+    }
+}
+
+// The people's passwords to a pipe whose reader never reads: once the pipe is
+// full, Ctrl+C, SIGTERM or SIGHUP still end the program as it says, and the
+// hashes are left as they were with nothing of the new ones beside them; also
+// where the new hashes have a name while they wait (no O_TMPFILE, as on NFS).
+TEST_F(Provisioning, AStalledPipeCanBeInterruptedAndLeavesNoPartFile) {
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        int signal;
+        bool withoutTmpfile;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}};
+    for (const auto& [signal, withoutTmpfile] : cases) {
+        SCOPED_TRACE(std::string(sigabbrev_np(signal)) +
+                     (withoutTmpfile ? " without O_TMPFILE" : ""));
+        ASSERT_TRUE(writeWholeFile(path("out"), "old hashes\n"));
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(writer, 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(writer, STDOUT_FILENO);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDERR_FILENO);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (const int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            if (withoutTmpfile) {
+                setenv("LD_PRELOAD", KESWOLD_NO_TMPFILE_SHIM, 1);
+                setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+            }
+            execProgram(KESWOLD_CLI,
+                        {"--hash", "bcrypt", "--hash-cost", "4", "-n", "3000", "-l", "60",
+                         "--format", "csv", "-o", path("out"), "--people", "/dev/stdout"});
+        }
+        close(writer);
+        // Full: the program waits in a write that nobody will take.
+        int queued = 0;
+        for (int i = 0; i < 6000 && queued < 65536; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ioctl(reader, FIONREAD, &queued);
+        }
+        EXPECT_GE(queued, 65536) << "the pipe never filled";
+        kill(pid, signal);
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(reader);
+        EXPECT_TRUE(ended) << "the signal was held while the pipe stalled";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(leftOver(), (std::vector<std::string>{"fifo", "out"}));
+        EXPECT_EQ(readWholeFile(path("out")), "old hashes\n");
     }
 }
 

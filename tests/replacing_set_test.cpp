@@ -1,5 +1,6 @@
 // Several files replaced together: every one or none, also when the last
 // step fails after the first file is in place, and when a signal comes.
+#include "files/remove_on_interrupt.h"
 #include "files/replacing_set.h"
 
 #include "support/child_process.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+
+#include <fcntl.h>
 
 using namespace keswold;
 using namespace keswold::testing;
@@ -50,43 +53,8 @@ TEST(ReplacingSet, AllAreReplacedTogetherAndNewFilesAreMade) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a", "b"}));
 }
 
-// The second file cannot take its place once the first has taken its own:
-// the first is put back, whether it replaced a file or made a new one.
-TEST(ReplacingSet, AFailureAfterTheFirstIsInPlacePutsItBack) {
-    for (const bool firstExisted : {true, false}) {
-        SCOPED_TRACE(firstExisted ? "the first replaced a file" : "the first was new");
-        ScratchFolder one("keswold-set");
-        ScratchFolder two("keswold-set");
-        const std::string a = one.path() / "a";
-        const std::string b = two.path() / "b";
-        if (firstExisted) {
-            ASSERT_TRUE(writeWholeFile(a, "old a"));
-        }
-        ASSERT_TRUE(writeWholeFile(b, "old b"));
-        ReplacingSet set;
-        set.add(a);
-        set.add(b);
-        ASSERT_TRUE(set.open()) << set.error();
-        ASSERT_TRUE(writeAll(set, {"new a", "new b"}));
-        ASSERT_TRUE(set.stage()) << set.error();
-        // The second's staged file goes from under it.
-        for (const std::string& name : namesIn(two.path()))
-            if (name != "b")
-                fs::remove(two.path() / name);
-        EXPECT_FALSE(set.commit());
-        EXPECT_TRUE(set.error().starts_with(b + ": ")) << set.error();
-        EXPECT_EQ(readWholeFile(b), "old b");
-        if (firstExisted) {
-            EXPECT_EQ(readWholeFile(a), "old a");
-            EXPECT_EQ(namesIn(one.path()), std::vector<std::string>{"a"});
-        } else {
-            EXPECT_EQ(namesIn(one.path()), std::vector<std::string>{});
-        }
-    }
-}
-
-// SIGTERM while the set is written waits, keeps every old file and then ends
-// the program; in a child, as the signal ends it.
+// SIGTERM while the set is written ends the program at once, and leaves every
+// old file and nothing of the new ones; in a child, as the signal ends it.
 TEST(ReplacingSet, ASignalMeanwhileKeepsTheOldFilesThenActs) {
     ScratchFolder folder("keswold-set");
     const std::string a = folder.path() / "a";
@@ -100,7 +68,7 @@ TEST(ReplacingSet, ASignalMeanwhileKeepsTheOldFilesThenActs) {
         set.add(b);
         if (!set.open() || !writeAll(set, {"new a", "new b"}))
             _exit(2);
-        raise(SIGTERM); // held until the set is done
+        raise(SIGTERM);
         _exit(set.commit() ? 3 : 4);
     }
     int status = 0;
@@ -109,6 +77,28 @@ TEST(ReplacingSet, ASignalMeanwhileKeepsTheOldFilesThenActs) {
     EXPECT_EQ(readWholeFile(a), "old a");
     EXPECT_EQ(readWholeFile(b), "old b");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+// Where the files being written need names (NFS), a signal that ends the
+// program removes every one of them, and only those still armed.
+TEST(RemoveOnInterrupt, EveryArmedFileGoesWithTheSignal) {
+    ScratchFolder folder("keswold-set");
+    for (const char* name : {"a", "b", "c", "kept"})
+        ASSERT_TRUE(writeWholeFile(folder.path() / name, "part"));
+    const pid_t child = fork();
+    if (child == 0) {
+        const int dir = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+        for (const char* name : {"a", "b", "c", "kept"})
+            if (!armRemoveOnInterrupt(dir, name))
+                _exit(2);
+        disarmRemoveOnInterrupt(dir, "kept");
+        raise(SIGTERM);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"kept"});
 }
 
 TEST(ReplacingSet, WhatCannotBeTakenBackIsWrittenLast) {

@@ -34,7 +34,7 @@ constexpr int kSaves = 20;
 constexpr int kLines = 10000; // about 1 MB a save
 
 struct Watched {
-    int temporaries = 0; // names that appeared other than the saved lists
+    int temporaries = 0; // part-files that appeared beside the saved lists
     int opened = 0;      // files the watcher could open
 };
 
@@ -98,7 +98,7 @@ class Watcher {
                     done = true;
                     continue;
                 }
-                if (name.size() < 4 || name.compare(name.size() - 4, 4, ".csv") != 0)
+                if (name.starts_with(".keswold-"))
                     ++seen.temporaries;
                 const int fd = open((folder_ + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd >= 0) {
@@ -377,7 +377,8 @@ TEST(SaveTemporaryFile, TheNewNameIsSyncedAfterTheRename) {
             ASSERT_NE(at, std::string::npos) << probe.errors;
             std::sscanf(probe.errors.c_str() + at, "renames %d, followed by a folder sync %d",
                         &renames, &synced);
-            EXPECT_EQ(renames, cli ? 1 : 2);
+            // Without unnamed files, the file is renamed complete first.
+            EXPECT_EQ(renames, (cli ? 1 : 2) * (withoutTmpfile ? 2 : 1));
             EXPECT_EQ(synced, renames);
         }
     }

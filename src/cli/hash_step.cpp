@@ -4,8 +4,10 @@
 #include "cli/hash_progress.h"
 #include "generator/wipe.h"
 #include "hash/job_pool.h"
+#include "hash/memory_bound.h"
 #include "text/windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -15,6 +17,23 @@ namespace {
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "keswold-cli: %s\n", message.c_str());
     return status;
+}
+
+// The jobs asked for, fewer where the memory available holds fewer of the
+// method's; said when it is fewer.
+int jobsForMemory(const hash::HashRequest& request, std::size_t passwords) {
+    const int wanted = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(request.jobs, 1)), std::max<std::size_t>(passwords, 1)));
+    const std::uint64_t perJob = hash::memoryPerJob(request.method, request.cost);
+    const auto available = hash::availableMemory();
+    const int jobs = hash::jobsWithinMemory(wanted, perJob, available);
+    if (jobs < wanted)
+        std::fprintf(stderr,
+                     "keswold-cli: %s takes %llu MiB a job and %llu MiB of memory is available: "
+                     "%d jobs instead of %d\n",
+                     request.method.name, static_cast<unsigned long long>(perJob >> 20),
+                     static_cast<unsigned long long>(*available >> 20), jobs, wanted);
+    return jobs;
 }
 
 } // namespace
@@ -56,9 +75,11 @@ int hashPasswords(const HashPlan& plan, const std::vector<std::string>& password
     typedForm.reserve(passwords.size());
     for (const std::string& password : passwords)
         typedForm.push_back(utf8OfWindows1252(password));
+    hash::HashRequest request = plan.request;
+    request.jobs = jobsForMemory(request, passwords.size());
     HashProgress progress(passwords.size());
     hash::HashedBatch made =
-        hash::hashBatch(*plan.library, typedForm, plan.request, std::ref(progress));
+        hash::hashBatch(*plan.library, typedForm, request, std::ref(progress));
     if (!made.error.empty())
         return fail(kFileError, made.error);
     hashes = std::move(made.hashes);

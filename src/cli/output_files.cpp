@@ -3,6 +3,8 @@
 #include "cli/exit_status.h"
 #include "files/replacing_set.h"
 
+#include <cstdio>
+
 namespace keswold::cli {
 namespace {
 
@@ -14,6 +16,15 @@ std::string writeOne(ReplacingFile& file, const OutputFile& output) {
 
 } // namespace
 
+void tellLeftOvers(const std::vector<std::string>& sentences) {
+    for (const std::string& sentence : sentences)
+        std::fprintf(stderr, "keswold-cli: warning: %s\n", sentence.c_str());
+    if (!sentences.empty())
+        std::fputs("keswold-cli: warning: the files of one run share the letters after "
+                   ".keswold-; see RECOVERY in keswold-cli(1)\n",
+                   stderr);
+}
+
 WrittenTogether writeTogether(const std::vector<OutputFile>& files) {
     ReplacingSet set;
     std::vector<std::string> shown;
@@ -23,12 +34,14 @@ WrittenTogether writeTogether(const std::vector<OutputFile>& files) {
     }
     if (!set.open())
         return {kFileError, set.error()};
+    tellLeftOvers(set.leftOvers());
     for (std::size_t i = 0; i < files.size(); ++i)
         if (files[i].refuse)
             if (std::string refusal = files[i].refuse(set.file(i)); !refusal.empty())
                 return {kUsageError, std::move(refusal)};
     // What goes to a pipe or a terminal is out for good, so it goes last,
-    // once every file is durable beside its target.
+    // once every file is durable beside its target (still without a name, so
+    // that a signal that stops a stalled pipe leaves nothing behind).
     bool staged = false;
     for (const std::size_t i : set.writingOrder()) {
         if (set.file(i).inPlace() && !staged) {

@@ -26,6 +26,10 @@ struct WrittenTogether {
     std::string error;
 };
 
+// Tells on standard error what each part-file left by a killed run holds
+// (ReplacingFile::leftOvers()).
+void tellLeftOvers(const std::vector<std::string>& sentences);
+
 // Opens every file, writes each, then puts them all in place or none; the
 // first failure, "<file>: <reason>" (a refusal as it was given).
 WrittenTogether writeTogether(const std::vector<OutputFile>& files);

@@ -140,6 +140,7 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
         ReplacingFile file(options.outputPath);
         if (!file.open())
             return fail(kFileError, options.outputPath + ": " + file.error());
+        tellLeftOvers(file.leftOvers());
         if (refusedBy(file.isTerminal(), style))
             return fail(kUsageError, kTerminalRefusal);
         const std::string failure = writeFile(file, write);

@@ -30,35 +30,46 @@ bool endsTheProgram(int signal) {
 }
 
 constexpr int kCount = _NSIG;
+constexpr int kFiles = 16;
 
-// Read by the handler, so plain data set before the handler goes in.
-volatile sig_atomic_t armed = 0;
-int folderFd = -1;
-char fileName[256];
+// Read by the handler: a slot's folder and name are set before it is marked
+// in use, and it is marked free before they change.
+struct Armed {
+    volatile sig_atomic_t inUse = 0;
+    int folder = -1;
+    char name[256] = {};
+};
+Armed files[kFiles];
 struct sigaction before[kCount];
 bool installed[kCount];
 
-void onInterrupt(int signal) {
-    if (armed)
-        unlinkat(folderFd, fileName, 0);
-    armed = 0;
+void restoreSignals() {
     for (int i = 1; i < kCount; ++i) {
         if (installed[i])
             sigaction(i, &before[i], nullptr);
         installed[i] = false;
     }
+}
+
+void onInterrupt(int signal) {
+    for (Armed& file : files) {
+        if (file.inUse)
+            unlinkat(file.folder, file.name, 0);
+        file.inUse = 0;
+    }
+    restoreSignals();
     // Blocked until this handler returns, then it acts as it did before.
     raise(signal);
 }
 
-} // namespace
+bool anyArmed() {
+    for (const Armed& file : files)
+        if (file.inUse)
+            return true;
+    return false;
+}
 
-bool armRemoveOnInterrupt(int folder, const std::string& name) {
-    if (armed || name.size() >= sizeof fileName)
-        return false;
-    folderFd = folder;
-    std::memcpy(fileName, name.c_str(), name.size() + 1);
-    armed = 1;
+void installHandler() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     // No other signal runs the handler again while it works.
@@ -71,16 +82,33 @@ bool armRemoveOnInterrupt(int folder, const std::string& name) {
             continue;
         installed[i] = sigaction(i, &action, nullptr) == 0;
     }
-    return true;
 }
 
-void disarmRemoveOnInterrupt() {
-    armed = 0;
-    for (int i = 1; i < kCount; ++i) {
-        if (installed[i])
-            sigaction(i, &before[i], nullptr);
-        installed[i] = false;
+} // namespace
+
+bool armRemoveOnInterrupt(int folder, const std::string& name) {
+    if (name.size() >= sizeof files[0].name)
+        return false;
+    for (Armed& file : files) {
+        if (file.inUse)
+            continue;
+        const bool first = !anyArmed();
+        file.folder = folder;
+        std::memcpy(file.name, name.c_str(), name.size() + 1);
+        file.inUse = 1;
+        if (first)
+            installHandler();
+        return true;
     }
+    return false;
+}
+
+void disarmRemoveOnInterrupt(int folder, const std::string& name) {
+    for (Armed& file : files)
+        if (file.inUse && file.folder == folder && name == file.name)
+            file.inUse = 0;
+    if (!anyArmed())
+        restoreSignals();
 }
 
 } // namespace keswold

@@ -11,11 +11,11 @@ namespace keswold {
 
 // While armed, each signal whose default action ends the program first
 // removes `name` in the folder open as `folder`, then does what it did
-// before. A signal the program ignores stays ignored. One file at a time: a
-// second arm() while one is armed does nothing and returns false.
+// before. A signal the program ignores stays ignored. Up to 16 files at a
+// time (the files of a set); false where that many are armed already.
 bool armRemoveOnInterrupt(int folder, const std::string& name);
-// Puts the signals back as they were. Call it once the file is gone or has
-// taken its final name.
-void disarmRemoveOnInterrupt();
+// The file is left alone again; once none is armed, the signals are put back
+// as they were. Call it once the file is gone or has taken its final name.
+void disarmRemoveOnInterrupt(int folder, const std::string& name);
 
 } // namespace keswold

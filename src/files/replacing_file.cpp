@@ -2,6 +2,7 @@
 
 #include "files/file_size_signal.h"
 #include "files/held_descriptor.h"
+#include "files/part_files.h"
 #include "files/path_walk.h"
 #include "files/remove_on_interrupt.h"
 
@@ -35,18 +36,12 @@ std::string pathOf(int fd) {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-// A short name, so that every name the file system takes can be saved, with
-// letters the next one cannot be guessed from.
-std::string temporaryName() {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[8] = {};
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        arc4random_buf(bytes, sizeof bytes);
-    std::string name = ".keswold-";
-    for (unsigned char b : bytes)
-        name += kLetters[b % (sizeof kLetters - 1)];
-    return name;
+// A random number for the name of a file still being written.
+unsigned long long randomNumber() {
+    unsigned long long number = 0;
+    if (getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number))
+        arc4random_buf(&number, sizeof number);
+    return number;
 }
 
 bool sameObject(const struct stat& a, const struct stat& b) {
@@ -83,7 +78,8 @@ int writeAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {}
+ReplacingFile::ReplacingFile(std::string target, std::string run)
+    : target_(std::move(target)), run_(run.empty() ? newRunLetters() : std::move(run)) {}
 
 ReplacingFile::~ReplacingFile() {
     discard();
@@ -107,10 +103,8 @@ void ReplacingFile::discard() {
     fd_ = -1;
     if (!temporary_.empty())
         unlinkat(folder_, temporary_.c_str(), 0);
+    disarm();
     temporary_.clear();
-    if (armed_)
-        disarmRemoveOnInterrupt();
-    armed_ = false;
     if (sizeSignalHeld_)
         releaseFileSizeSignal();
     sizeSignalHeld_ = false;
@@ -227,14 +221,32 @@ bool ReplacingFile::openInPlace(int found, const struct stat& judged) {
     return true;
 }
 
+void ReplacingFile::rename(std::string name) {
+    disarm();
+    temporary_ = std::move(name);
+    armed_ = armRemoveOnInterrupt(folder_, temporary_);
+}
+
+// The file under `temporary_` took the target's name, or is the old one put
+// back: nothing there to remove any more.
+void ReplacingFile::forget() {
+    disarm();
+    temporary_.clear();
+}
+
+void ReplacingFile::disarm() {
+    if (armed_)
+        disarmRemoveOnInterrupt(folder_, temporary_);
+    armed_ = false;
+}
+
 bool ReplacingFile::openNamed() {
     for (int tries = 0; tries < 100; ++tries) {
-        const std::string name = temporaryName();
+        std::string name = partFileName(run_, 'w', randomNumber(), name_);
         fd_ = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      0600);
         if (fd_ >= 0) {
-            temporary_ = name;
-            armed_ = armRemoveOnInterrupt(folder_, temporary_);
+            rename(std::move(name));
             // 0600 whatever the umask.
             return fchmod(fd_, 0600) == 0 || fail(errno);
         }
@@ -257,6 +269,14 @@ bool ReplacingFile::folderRefused() {
                 ")");
 }
 
+std::vector<std::string> ReplacingFile::leftOvers() const {
+    if (folder_ < 0)
+        return {};
+    const std::size_t slash = target_.rfind('/');
+    return describePartFiles(folder_,
+                             slash == std::string::npos ? "" : target_.substr(0, slash + 1));
+}
+
 bool ReplacingFile::isTerminal() const {
     return inPlace_ && fd_ >= 0 && isatty(fd_);
 }
@@ -268,23 +288,49 @@ bool ReplacingFile::write(const char* data, std::size_t size) {
     return error == 0 || fail(error);
 }
 
-// The file without a name gets one beside the target, for the rename.
+// The complete file gets the name that says so beside the target, for the
+// rename: linked where it had none, renamed from the name it was written
+// under otherwise. The name is armed before it exists, so that no moment
+// of the step leaves it behind.
 bool ReplacingFile::giveName() {
-    const std::string self = descriptorPath(fd_);
-    for (int tries = 0; tries < 100; ++tries) {
-        const std::string name = temporaryName();
-        int done = linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+    struct stat info {};
+    if (fstat(fd_, &info) != 0)
+        return fail(errno);
+    inode_ = info.st_ino;
+    std::string name = partFileName(run_, 'n', inode_, name_);
+    const bool armedNew = armRemoveOnInterrupt(folder_, name);
+    int done = 0;
+    if (!temporary_.empty()) {
+        done = renameat(folder_, temporary_.c_str(), folder_, name.c_str());
+    } else {
+        done =
+            linkat(AT_FDCWD, descriptorPath(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
         if (done != 0 && errno == ENOENT) // no /proc; this needs privilege
             done = linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
-        if (done == 0) {
-            temporary_ = name;
-            armed_ = armRemoveOnInterrupt(folder_, temporary_);
-            return true;
-        }
-        if (errno != EEXIST)
-            return fail(errno);
     }
-    return fail(EEXIST);
+    if (done != 0) {
+        const int error = errno;
+        if (armedNew)
+            disarmRemoveOnInterrupt(folder_, name);
+        return fail(error);
+    }
+    disarm();
+    temporary_ = std::move(name);
+    armed_ = armedNew;
+    return true;
+}
+
+bool ReplacingFile::nameBeside() {
+    if (inPlace_)
+        return true;
+    if (fd_ < 0) // named already, or discarded after a failure
+        return !temporary_.empty();
+    if (!stage() || !giveName())
+        return false;
+    // Some file systems (NFS) report a failed write only when it is closed.
+    const int closed = close(fd_);
+    fd_ = -1;
+    return closed == 0 || errno == EINTR || fail(errno);
 }
 
 bool ReplacingFile::commit() {
@@ -294,9 +340,11 @@ bool ReplacingFile::commit() {
         discard();
         return true;
     }
+    if (!nameBeside())
+        return false;
     if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
         return fail(errno);
-    temporary_.clear();
+    forget();
     discard();
     // The rename itself lasts only once the folder is on disk. A file system
     // that cannot sync a folder says so with EINVAL; there is nothing more to do.
@@ -313,21 +361,21 @@ bool ReplacingFile::stage() {
         fd_ = -1;
         return closed == 0 || errno == EINTR || fail(errno);
     }
+    if (staged_)
+        return true;
     if (!kept_.apply(fd_))
         return fail(kept_.error());
     if (fsync(fd_) != 0)
         return fail(errno);
-    if (temporary_.empty() && !giveName())
-        return false;
-    // Some file systems (NFS) report a failed write only when it is closed.
-    const int closed = close(fd_);
-    fd_ = -1;
-    return closed == 0 || errno == EINTR || fail(errno);
+    staged_ = true;
+    return true;
 }
 
 bool ReplacingFile::place() {
     if (inPlace_)
         return true;
+    if (fd_ >= 0 && !nameBeside())
+        return false;
     if (temporary_.empty())
         return false;
     // The two names trade files in one step, so the old one is still there
@@ -341,33 +389,24 @@ bool ReplacingFile::place() {
         if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) != 0 &&
             (errno != EINVAL || renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0))
             return fail(errno);
-        temporary_.clear();
+        forget();
         return true;
     }
     if (errno != EINVAL)
         return fail(errno);
     // A file system that cannot trade names (NFS): the old file keeps a
     // second name while the new one takes its place.
-    for (int tries = 0; tries < 100; ++tries) {
-        const std::string kept = temporaryName();
-        if (linkat(folder_, name_.c_str(), folder_, kept.c_str(), 0) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return fail(errno);
-        }
-        if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
-            const int error = errno;
-            unlinkat(folder_, kept.c_str(), 0);
-            return fail(error);
-        }
-        if (armed_)
-            disarmRemoveOnInterrupt();
-        temporary_ = kept;
-        armed_ = armRemoveOnInterrupt(folder_, temporary_);
-        holdsOld_ = true;
-        return true;
+    std::string kept = partFileName(run_, 'o', inode_, name_);
+    if (linkat(folder_, name_.c_str(), folder_, kept.c_str(), 0) != 0)
+        return fail(errno);
+    if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+        const int error = errno;
+        unlinkat(folder_, kept.c_str(), 0);
+        return fail(error);
     }
-    return fail(EEXIST);
+    rename(std::move(kept));
+    holdsOld_ = true;
+    return true;
 }
 
 bool ReplacingFile::takeBack() {
@@ -384,7 +423,7 @@ bool ReplacingFile::takeBack() {
         back = false;
     }
     if (holdsOld_)
-        temporary_.clear();
+        forget();
     holdsOld_ = false;
     discard();
     fsync(folder_);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace keswold {
 
@@ -30,7 +31,9 @@ class ReplacingFile {
     // /proc/self/fd/N and any name that opens what descriptor 0, 1 or 2 holds
     // (/dev/stdout, /dev//stdout, /proc/thread-self/fd/1) are written
     // through the descriptor already held, at its offset.
-    explicit ReplacingFile(std::string target);
+    // `run`: the letters the part-files of one run share (part_files.h);
+    // new ones where empty.
+    explicit ReplacingFile(std::string target, std::string run = {});
     // Without commit(), what was written goes and the target stays as it was.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -45,6 +48,11 @@ class ReplacingFile {
     // renames the file over the target and makes the rename durable.
     bool commit();
 
+    // Once open: the folder the file is written in, or -1 (in place).
+    int folder() const { return folder_; }
+    // Once open: a sentence for each part-file an earlier run left in that
+    // folder, saying what it holds (part_files.h).
+    std::vector<std::string> leftOvers() const;
     // The system's reason for the last failure.
     const std::string& error() const { return error_; }
     // Once open: whether what is written goes to a terminal.
@@ -54,12 +62,16 @@ class ReplacingFile {
     // (ReplacingSet). Written in place (a device, a pipe, a held descriptor):
     // what was written is out already and cannot be taken back.
     bool inPlace() const { return inPlace_; }
-    // What commit() does before the rename: the attributes handed on, the
-    // bytes durable and a name beside the target.
+    // The attributes handed on and the bytes durable; a file written
+    // beside its target still has no name (where the file system allows).
     bool stage();
-    // Puts the staged file in the target's place and keeps the old one under
-    // the staged name until finish() or takeBack(). The caller holds off the
-    // signals that would remove that name (see remove_on_interrupt.h).
+    // After stage(): the file named beside the target as complete
+    // (part_files.h) and closed. The caller holds off the signals that end
+    // the program from here until the file is in place or gone.
+    bool nameBeside();
+    // Names the staged file beside the target where it has no name yet, puts
+    // it in the target's place and keeps the old one under the part-file's
+    // name until finish() or takeBack().
     bool place();
     // After place(): the old file back in its place, or the new one removed
     // where there was none.
@@ -78,9 +90,13 @@ class ReplacingFile {
     bool createFile();
     bool openNamed();
     bool giveName();
+    void rename(std::string name);
+    void disarm();
+    void forget();
     bool folderRefused();
 
     std::string target_;
+    std::string run_;
     std::string error_;
     // The folder the replaced file is in, its name there, and the name the
     // new file has there while it is written (empty while it has none).
@@ -96,6 +112,8 @@ class ReplacingFile {
     bool sizeSignalHeld_ = false; // SIGXFSZ ignored while this file is written
     // place() moved the old file to `temporary_`.
     bool holdsOld_ = false;
+    bool staged_ = false;
+    unsigned long long inode_ = 0; // the new file's, once named
 };
 
 } // namespace keswold

@@ -1,14 +1,22 @@
 #include "files/replacing_set.h"
 
+#include "files/part_files.h"
+
+#include <algorithm>
+#include <utility>
+
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace keswold {
 namespace {
 
 // Every signal sent to end the program (Ctrl+C, Ctrl+\, SIGTERM, SIGHUP, a
 // reader gone from a pipe, a timer, the user signals): held while the files
-// are written and put in place, so that no part-file and no half-made set is
-// left. Faults the program itself raises (SIGSEGV and the like) cannot wait.
+// are named beside their targets and put in place, so that no part-file and
+// no half-made set is left. Only that: the writing before, to a pipe as well,
+// can be stopped, and what was written goes with the program, having no name
+// yet. Faults the program itself raises (SIGSEGV and the like) cannot wait.
 sigset_t heldSignals() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -28,8 +36,10 @@ ReplacingSet::~ReplacingSet() {
     release();
 }
 
+ReplacingSet::ReplacingSet() : run_(newRunLetters()) {}
+
 std::size_t ReplacingSet::add(std::string target) {
-    files_.emplace_back(target);
+    files_.emplace_back(target, run_);
     targets_.push_back(std::move(target));
     return files_.size() - 1;
 }
@@ -41,8 +51,6 @@ bool ReplacingSet::fail(std::size_t number, const std::string& reason) {
 }
 
 bool ReplacingSet::open() {
-    const sigset_t signals = heldSignals();
-    holding_ = pthread_sigmask(SIG_BLOCK, &signals, &before_) == 0;
     for (std::size_t i = 0; i < files_.size(); ++i)
         if (!files_[i].open())
             return fail(i, files_[i].error());
@@ -88,6 +96,8 @@ bool ReplacingSet::stage() {
 }
 
 bool ReplacingSet::commit() {
+    const sigset_t signals = heldSignals();
+    holding_ = pthread_sigmask(SIG_BLOCK, &signals, &before_) == 0;
     const bool done = putInPlace();
     // Whatever was not put in place goes before a held signal can act.
     files_.clear();
@@ -95,30 +105,50 @@ bool ReplacingSet::commit() {
     return done;
 }
 
+// The files are put in place last added first: the first (the hashes, that
+// the others' passwords go with) is new only once every other one is, and
+// what a kill on the way leaves is told by the part-files' names.
 bool ReplacingSet::putInPlace() {
     if (!error_.empty() || !stage())
         return false;
     for (std::size_t i = 0; i < files_.size(); ++i)
-        if (files_[i].inPlace() && !files_[i].stage())
+        if (!(files_[i].inPlace() ? files_[i].stage() : files_[i].nameBeside()))
             return fail(i, files_[i].error());
     if (interrupted()) {
         error_ = "interrupted: every file is left as it was";
         return false;
     }
-    for (std::size_t i = 0; i < files_.size(); ++i) {
+    for (std::size_t i = files_.size(); i-- > 0;) {
         if (files_[i].place())
             continue;
         fail(i, files_[i].error());
-        for (std::size_t back = i; back-- > 0;)
+        for (std::size_t back = i + 1; back < files_.size(); ++back)
             if (!files_[back].inPlace() && !files_[back].takeBack())
                 error_ +=
                     "; and " + targets_[back] + " could not be put back: " + files_[back].error();
         return false;
     }
-    for (std::size_t i = 0; i < files_.size(); ++i)
+    for (std::size_t i = files_.size(); i-- > 0;)
         if (!files_[i].finish())
             fail(i, files_[i].error());
     return error_.empty();
+}
+
+std::vector<std::string> ReplacingSet::leftOvers() const {
+    std::vector<std::string> told;
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        struct stat info {};
+        const int folder = files_[i].folder();
+        if (folder < 0 || fstat(folder, &info) != 0)
+            continue;
+        if (std::find(seen.begin(), seen.end(), std::pair(info.st_dev, info.st_ino)) != seen.end())
+            continue;
+        seen.emplace_back(info.st_dev, info.st_ino);
+        for (std::string& sentence : files_[i].leftOvers())
+            told.push_back(std::move(sentence));
+    }
+    return told;
 }
 
 } // namespace keswold

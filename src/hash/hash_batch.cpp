@@ -1,6 +1,7 @@
 #include "hash/hash_batch.h"
 
 #include "hash/job_pool.h"
+#include "hash/memory_bound.h"
 
 #include <sodium.h>
 
@@ -99,8 +100,16 @@ HashedBatch hashBatch(const CryptLibrary& library, const std::vector<std::string
         for (const int f : faults)
             fault = f != 0 ? f : fault;
         batch.hashes.clear();
-        batch.error =
-            std::string("cannot hash with ") + request.method.name + ": " + std::strerror(fault);
+        batch.error = std::string("cannot hash with ") + request.method.name + ": ";
+        // libxcrypt says EINVAL where yescrypt could not get its memory; a
+        // setting the library made itself can fail for nothing else.
+        const std::uint64_t perJob = memoryPerJob(request.method, request.cost);
+        if (fault == EINVAL && perJob != 0)
+            fault = ENOMEM;
+        batch.error += fault == ENOMEM ? "out of memory" : std::strerror(fault);
+        if (fault == ENOMEM && perJob != 0)
+            batch.error += " (each job takes " + std::to_string(perJob >> 20) +
+                           " MiB; fewer --jobs or a lower --hash-cost take less)";
     }
     return batch;
 }

@@ -169,6 +169,26 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     return run;
 }
 
+// Why this build cannot run a program under a memory limit, or nullptr.
+inline const char* memoryLimitUnavailable() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "the address sanitizer cannot run under a memory limit";
+#elif defined(KESWOLD_TEST_EMULATED)
+    return "the memory limit would hold the emulator running the program too";
+#else
+    return nullptr;
+#endif
+}
+
+// Runs `program` with `args` under the shell's `ulimit -v kib`.
+inline ProgramRun runUnderMemoryLimit(int kib, const std::string& program,
+                                      const std::vector<std::string>& args) {
+    std::vector<std::string> line{"-c", "ulimit -v " + std::to_string(kib) + "; exec \"$@\"", "sh",
+                                  program};
+    line.insert(line.end(), args.begin(), args.end());
+    return runProgram("/bin/sh", line);
+}
+
 // Runs `program` with `args` and its descriptor `onTerminal` (standard output
 // or standard error) on a pseudo-terminal that is also its controlling
 // terminal (/dev/tty), as in a terminal window, standard input from
