@@ -234,6 +234,11 @@ int run(CliOptions options) {
         count = named;
     }
 
+    if (!options.passphrase)
+        if (const std::string fault = shapeDrawFault(options, space, count, length.length);
+            !fault.empty())
+            return fail(kUsageError, fault);
+
     const GenerateOptions generate = generateOptions(options, count, length.length);
     if (!options.passphrase && !canGenerate(generate.classes, generate.useAll))
         return fail(kUsageError, "no character class chosen");

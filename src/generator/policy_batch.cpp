@@ -2,6 +2,7 @@
 
 #include "generator/batch.h"
 #include "generator/code_filter.h"
+#include "generator/wipe.h"
 #include "random/draw_source.h"
 
 #include <sodium.h>
@@ -186,7 +187,7 @@ class CompositionTable {
             PascalRow choose;
             for (int r = 0; r <= length; ++r) {
                 choose.moveTo(r);
-                const long double all = space.count(r, j);
+                const long double all = space.classCount(r, j);
                 if (all == 0)
                     continue; // no password reaches this row
                 Row& row = rows_[j][static_cast<std::size_t>(r)];
@@ -194,7 +195,7 @@ class CompositionTable {
                 long double sum = 0;
                 for (int t = groups[j].minimum; t <= r; ++t) {
                     const long double share = choose[t] * std::pow(k, static_cast<long double>(t)) *
-                                              space.count(r - t, j + 1) / all;
+                                              space.classCount(r - t, j + 1) / all;
                     if (share == 0)
                         continue;
                     if (row.first < 0)
@@ -370,7 +371,7 @@ PolicyDrawMethod drawMethodFor(const PasswordSpace& space, int length) {
     // Measured on the largest batch, rejection is the quicker down to about
     // a fifth (each-class batches of 8 to 99 characters).
     const long double share =
-        space.count(length) /
+        space.classCount(length) /
         std::pow(static_cast<long double>(space.allowedCount()), static_cast<long double>(length));
     return share >= 0.2L ? PolicyDrawMethod::Rejection : PolicyDrawMethod::Composition;
 }
@@ -380,15 +381,52 @@ std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSp
     return makePolicyBatch(count, length, space, source, drawMethodFor(space, length));
 }
 
+double shapeShare(const PasswordSpace& space, int length) {
+    if (!space.hasShape())
+        return 1;
+    const long double all = space.classCount(length);
+    return all > 0 ? static_cast<double>(space.count(length) / all) : 0;
+}
+
+bool shapeDrawTooSlow(const PasswordSpace& space, int count, int length) {
+    const double share = shapeShare(space, length);
+    return share <= 0 || static_cast<double>(count) * length / share > kShapeDrawCharacters;
+}
+
 std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSpace& space,
                                          DrawSource& source, PolicyDrawMethod method) {
-    if (!space.hasRule() || count <= 0 || length <= 0)
+    const auto unshaped = [&](int n) {
+        if (!space.hasRule())
+            return makeBatch(n, length, space.allowed(), source);
+        if (method == PolicyDrawMethod::Rejection)
+            return byRejection(n, length, space, source);
+        return byComposition(n, length, space, source);
+    };
+    if (count <= 0 || length <= 0)
         return makeBatch(count, length, space.allowed(), source);
     if (space.fault(length) != PolicyFault::None)
         throw std::invalid_argument("the policy allows no password of this length");
-    if (method == PolicyDrawMethod::Rejection)
-        return byRejection(count, length, space, source);
-    return byComposition(count, length, space, source);
+    if (!space.hasShape())
+        return unshaped(count);
+    if (shapeDrawTooSlow(space, count, length))
+        throw std::invalid_argument("the shape rules leave too few passwords to draw");
+
+    // Passwords drawn under the classes alone, and those that hold the shape
+    // rules kept: each allowed password is as likely as any other. Each round
+    // draws what the share of them that hold the rules should fill.
+    const double share = shapeShare(space, length);
+    const auto wanted = static_cast<std::size_t>(count);
+    std::vector<std::string> passwords;
+    passwords.reserve(wanted);
+    while (passwords.size() < wanted) {
+        const double need = static_cast<double>(wanted - passwords.size()) / share * 1.1 + 16;
+        std::vector<std::string> drawn = unshaped(static_cast<int>(std::min(need, 65536.0)));
+        for (std::string& password : drawn)
+            if (passwords.size() < wanted && space.shape().holds(password))
+                passwords.push_back(std::move(password));
+        wipePasswords(drawn);
+    }
+    return passwords;
 }
 
 } // namespace keswold

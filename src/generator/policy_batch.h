@@ -20,9 +20,23 @@ enum class PolicyDrawMethod { Rejection, Composition };
 
 PolicyDrawMethod drawMethodFor(const PasswordSpace& space, int length);
 
+// The share of the passwords drawn under the classes and minimums that hold
+// the shape rules too; 1 without them.
+double shapeShare(const PasswordSpace& space, int length);
+
+// The most characters a batch under shape rules may expect to draw: beyond
+// it, keeping the passwords that hold the rules would take more than a few
+// seconds (about 1.5 ns a character).
+inline constexpr double kShapeDrawCharacters = 2e9;
+
+// Whether drawing `count` passwords under the shape rules would pass
+// kShapeDrawCharacters; makePolicyBatch() refuses such a batch.
+bool shapeDrawTooSlow(const PasswordSpace& space, int count, int length);
+
 // `count` passwords of `length` characters allowed by `space`, which must
 // have no fault for `length`. Without a rule it is makeBatch() over the codes
-// the space allows. `method` forces one way of drawing, for tests and
+// the space allows. Under shape rules the passwords are drawn as without
+// them, and those that hold them kept. `method` forces one way of drawing, for tests and
 // benchmarks; both give the same law.
 std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSpace& space,
                                          DrawSource& source);
