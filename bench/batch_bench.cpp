@@ -104,6 +104,46 @@ void eachClassShort(benchmark::State& state, std::optional<PolicyDrawMethod> met
     state.SetItemsProcessed(state.iterations() * kPolicyCount);
 }
 
+// Shape rules. The worst draw allowed: two codes, none twice in a row, so
+// that 2 passwords of 13 characters in 2^13 hold the rule, for the largest
+// batch: as many characters drawn as the limit lets a batch expect. The
+// worst count: every class at least once, runs and sequences of up to 99,
+// about as many states as the limit lets a count take on. And a rule set
+// as a database might ask for it.
+void shapeWorstDraw(benchmark::State& state) {
+    Policy policy{.permitted = {}, .shape = {.maxRepeat = 1}};
+    policy.permitted['A'] = policy.permitted['B'] = true;
+    const PasswordSpace space({.upper = true}, false, policy);
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makePolicyBatch(kPolicyCount, 13, space, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPolicyCount);
+}
+
+void shapeWorstCount(benchmark::State& state) {
+    for (auto _ : state) {
+        const PasswordSpace space(
+            kEveryClass, false,
+            Policy{.eachClass = true, .shape = {.maxRepeat = 99, .noSequence = 99}});
+        benchmark::DoNotOptimize(space.count(99));
+    }
+}
+
+void shapeDatabase(benchmark::State& state) {
+    const PasswordSpace space(
+        {.upper = true, .lower = true, .numeric = true}, false,
+        Policy{.eachClass = true,
+               .shape = {.maxRepeat = 1, .noSequence = 3, .firstClasses = 0b11}});
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makePolicyBatch(kPolicyCount, 16, space, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPolicyCount);
+}
+
 // One block of keystream through the filter alone, by each method, to show
 // what the vector tests buy where the processor lacks the fastest one.
 void filter(benchmark::State& state, const AllowedCodes& allowed, CodeFilter::Method method) {
@@ -175,6 +215,12 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     reporter.addRatio("Policy/EachClass", "Policy/Plain");
     reporter.addRatio("Policy/EachClassByRejection", "Policy/Plain");
+    using Bench = void (*)(benchmark::State&);
+    const std::pair<const char*, Bench> shapes[] = {{"Shape/WorstDraw", shapeWorstDraw},
+                                                    {"Shape/WorstCount", shapeWorstCount},
+                                                    {"Shape/Database", shapeDatabase}};
+    for (const auto& [name, run] : shapes)
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const Choice& choice : choices) {
         for (const CodeFilter::Method method : methods) {
             const std::string name = std::string("Filter/") + choice.name + "/" +

@@ -186,7 +186,8 @@ std::string shapeDrawFault(const CliOptions& options, const PasswordSpace& space
         return {};
     char share[32];
     std::snprintf(share, sizeof share, "%.3g", 1 / shapeShare(space, length));
-    return listed(givenRules(options.policy)) + " keep 1 in " + share +
+    const std::vector<std::string> rules = givenRules(options.policy);
+    return listed(rules) + (rules.size() == 1 ? " keeps" : " keep") + " 1 in " + share +
            " of the passwords drawn, too few to make " + std::to_string(count) + " of " +
            std::to_string(length) +
            " characters in a moment; loosen the rules, or ask for fewer or shorter passwords";

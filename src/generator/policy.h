@@ -46,7 +46,7 @@ struct Policy {
     // hold only what is left.
     AllowedCodes permitted = everyCode();
     // Runs, sequences, the first and the last character.
-    ShapeRules shape;
+    ShapeRules shape{};
 
     // Whether some password must hold a character of some class.
     bool hasRule() const;
