@@ -279,12 +279,20 @@ TEST(ShapeRules, RulesThatLeaveNoPassword) {
 // drawing would take, never left to run.
 TEST(ShapeRules, DrawsThatWouldTakeTooLongAreRefused) {
     // Two codes, none twice in a row: 2 passwords of every length in 2^n.
+    // Drawn a character at a time, each try counted as a whole password of
+    // 128 keystream bytes a code.
     const PasswordSpace space({.upper = true}, false, over("AB", {.maxRepeat = 1}));
-    EXPECT_FALSE(shapeDrawTooSlow(space, 32767, 13)); // 1.7 * 10^9 characters
-    EXPECT_TRUE(shapeDrawTooSlow(space, 32767, 14));  // 3.8 * 10^9
-    EXPECT_FALSE(shapeDrawTooSlow(space, 1, 25));
+    EXPECT_FALSE(shapeDrawTooSlow(space, 32767, 7)); // 1.9 * 10^9 bytes
+    EXPECT_TRUE(shapeDrawTooSlow(space, 32767, 8));  // 4.3 * 10^9
+    EXPECT_FALSE(shapeDrawTooSlow(space, 1, 20));
     DrawSource source(DrawSource::seedKey("1"));
-    EXPECT_THROW(makePolicyBatch(32767, 14, space, source), std::invalid_argument);
+    EXPECT_THROW(makePolicyBatch(32767, 8, space, source), std::invalid_argument);
+
+    // With each class as well, whole passwords are drawn: 2 of 2^n - 2.
+    const PasswordSpace each({.upper = true, .numeric = true}, false,
+                             over("A0", {.maxRepeat = 1}, {.eachClass = true}));
+    EXPECT_FALSE(shapeDrawTooSlow(each, 32767, 7)); // 2.1 * 10^6 passwords
+    EXPECT_TRUE(shapeDrawTooSlow(each, 32767, 8));  // 4.2 * 10^6
 }
 
 TEST(ShapeRules, SeededBatchesRepeat) {

@@ -172,6 +172,30 @@ std::vector<std::string> byRejection(int count, int length, const PasswordSpace&
     return passwords;
 }
 
+// Without a class rule every character is drawn on its own, so a password is
+// given up at the first character that breaks a shape rule and begun again:
+// each allowed password still comes of exactly one run of draws, as likely
+// as any other's, and a rule that keeps few costs a few draws a try, not a
+// whole password.
+std::vector<std::string> byCharacter(int count, int length, const PasswordSpace& space,
+                                     DrawSource& source) {
+    KeptCodes kept(source, space.allowed());
+    std::vector<std::string> passwords(static_cast<std::size_t>(count),
+                                       std::string(static_cast<std::size_t>(length), '\0'));
+    for (std::string& password : passwords) {
+        ShapeCheck::Walk walk;
+        while (walk.placed < length) {
+            char c;
+            kept.take(&c, 1);
+            if (walk.step(space.shape(), static_cast<unsigned char>(c), walk.placed + 1 == length))
+                password[static_cast<std::size_t>(walk.placed - 1)] = c;
+            else
+                walk = {};
+        }
+    }
+    return passwords;
+}
+
 // How many characters of each group a password holds, drawn group by group:
 // given r places left, group j takes t of them with the share of the
 // allowed passwords that do so, C(r, t) k_j^t count_{j+1}(r - t) / count_j(r).
@@ -390,7 +414,13 @@ double shapeShare(const PasswordSpace& space, int length) {
 
 bool shapeDrawTooSlow(const PasswordSpace& space, int count, int length) {
     const double share = shapeShare(space, length);
-    return share <= 0 || static_cast<double>(count) * length / share > kShapeDrawCharacters;
+    if (share <= 0)
+        return true;
+    const double tries = count / share;
+    // A kept code costs 256 / k keystream bytes on average, k codes allowed.
+    const double bytesEach = 256.0 / space.allowedCount();
+    return space.hasRule() ? tries > kShapeDrawPasswords
+                           : tries * length * bytesEach > kShapeDrawBytes;
 }
 
 std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSpace& space,
@@ -410,9 +440,11 @@ std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSp
         return unshaped(count);
     if (shapeDrawTooSlow(space, count, length))
         throw std::invalid_argument("the shape rules leave too few passwords to draw");
+    if (!space.hasRule())
+        return byCharacter(count, length, space, source);
 
-    // Passwords drawn under the classes alone, and those that hold the shape
-    // rules kept: each allowed password is as likely as any other. Each round
+    // Passwords drawn under the classes and their minimums, and those that
+    // hold the shape rules kept: each allowed password is as likely as any other. Each round
     // draws what the share of them that hold the rules should fill.
     const double share = shapeShare(space, length);
     const auto wanted = static_cast<std::size_t>(count);

@@ -5,32 +5,36 @@
 
 namespace keswold {
 
-bool ShapeCheck::holds(std::string_view password) const {
-    if (password.empty())
-        return true;
-    if (!first[static_cast<unsigned char>(password.front())] ||
-        !last[static_cast<unsigned char>(password.back())])
-        return false;
-    int run = 1;
-    int rise = 1; // characters in the sequence ending here, and its step
-    int step = 0;
-    for (std::size_t i = 1; i < password.size(); ++i) {
-        const int before = static_cast<unsigned char>(password[i - 1]);
-        const int now = static_cast<unsigned char>(password[i]);
-        run = now == before ? run + 1 : 1;
-        if (maxRepeat > 0 && run > maxRepeat)
+bool ShapeCheck::Walk::step(const ShapeCheck& rules, unsigned char code, bool isLast) {
+    if (placed == 0) {
+        if (!rules.first[code])
             return false;
-        const int d = now - before;
+    } else {
+        const int d = int{code} - int{before};
+        run = d == 0 ? run + 1 : 1;
         if (d == 1 || d == -1) {
-            rise = d == step ? rise + 1 : 2;
-            step = d;
+            rise = d == direction ? rise + 1 : 2;
+            direction = d;
         } else {
             rise = 1;
-            step = 0;
+            direction = 0;
         }
-        if (noSequence > 0 && rise >= noSequence)
+        if ((rules.maxRepeat > 0 && run > rules.maxRepeat) ||
+            (rules.noSequence > 0 && rise >= rules.noSequence))
             return false;
     }
+    if (isLast && !rules.last[code])
+        return false;
+    before = code;
+    ++placed;
+    return true;
+}
+
+bool ShapeCheck::holds(std::string_view password) const {
+    Walk walk;
+    for (std::size_t i = 0; i < password.size(); ++i)
+        if (!walk.step(*this, static_cast<unsigned char>(password[i]), i + 1 == password.size()))
+            return false;
     return true;
 }
 

@@ -21,6 +21,20 @@ struct ShapeCheck {
     AllowedCodes last{};
 
     bool holds(std::string_view password) const;
+
+    // A password read one character at a time, for giving it up at the first
+    // that breaks a rule.
+    struct Walk {
+        int placed = 0;    // characters so far
+        int run = 1;       // of the last character
+        int rise = 1;      // characters in the sequence the last one ends
+        int direction = 0; // its step: 1, -1, or 0 for none
+        unsigned char before = 0;
+
+        // Whether `code` may come next (the last when `isLast`); it is taken
+        // when it may.
+        bool step(const ShapeCheck& rules, unsigned char code, bool isLast);
+    };
 };
 
 // One group of codes and the fewest characters a password holds of it.
@@ -29,9 +43,11 @@ struct ShapeGroup {
     int minimum = 0;
 };
 
-// The most work countShaped() takes on: states times lengths. Measured at
-// about a second.
-inline constexpr double kShapeCountWork = 4e8;
+// The most work countShaped() takes on: tallies of the minimums times codes
+// times states of a code times lengths, at some 15 ns each, so about a
+// second. Runs and sequences limited to 30 over every class with each class
+// (batch_bench's Shape/WorstCount) come just under it.
+inline constexpr double kShapeCountWork = 6e7;
 
 // counts[n], n = 0 to `longest`: the passwords of n characters over the
 // groups that hold every minimum and `check`. Nullopt when the count would
