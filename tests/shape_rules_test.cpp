@@ -295,24 +295,30 @@ TEST(ShapeRules, DrawsThatWouldTakeTooLongAreRefused) {
     EXPECT_TRUE(shapeDrawTooSlow(each, 32767, 8));  // 4.2 * 10^6
 }
 
+// Drawn whole under each class, and a character at a time without a class
+// rule.
 TEST(ShapeRules, SeededBatchesRepeat) {
-    const auto batch = [](const char* seed) {
+    const ShapeRules rules{
+        .maxRepeat = 1, .noSequence = 3, .firstClasses = kUpper | kLower, .lastClasses = kDigits};
+    const auto batch = [&](const char* seed, bool eachClass) {
         return generatePasswords({.lengthText = "12",
                                   .countText = "50",
                                   .seedText = seed,
                                   .classes = {true, true, true, true, false},
                                   .seeding = Seeding::Seed,
-                                  .policy = {.eachClass = true,
-                                             .shape = {.maxRepeat = 1,
-                                                       .noSequence = 3,
-                                                       .firstClasses = kUpper | kLower,
-                                                       .lastClasses = kDigits}}})
+                                  .policy = {.eachClass = eachClass, .shape = rules}})
             ->passwords;
     };
-    EXPECT_EQ(batch("5"), batch("5"));
-    EXPECT_NE(batch("5"), batch("6"));
     // A change to the draws under these rules changes these: say why when it does.
-    const auto all = batch("7");
-    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3),
-              (std::vector<std::string>{"E@Voq5hT@qL5", "ehd:2B&>QjY6", "Wd->RXji+b69"}));
+    const std::vector<std::string> pinned[] = {
+        {"MyzAM<ADeDV2", "h!Dt3-$ZV+-3", "aUMU+OQzm8n1"},
+        {"E@Voq5hT@qL5", "ehd:2B&>QjY6", "Wd->RXji+b69"},
+    };
+    for (const bool eachClass : {false, true}) {
+        SCOPED_TRACE(eachClass ? "each class" : "no class rule");
+        EXPECT_EQ(batch("5", eachClass), batch("5", eachClass));
+        EXPECT_NE(batch("5", eachClass), batch("6", eachClass));
+        const auto all = batch("7", eachClass);
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3), pinned[eachClass]);
+    }
 }
