@@ -275,6 +275,18 @@ TEST(ShapeRules, RulesThatLeaveNoPassword) {
     }
 }
 
+// Long runs and sequences over every class: too many states to count up to
+// 99 characters, few when the length is known; and rules longer than the
+// password change nothing.
+TEST(ShapeRules, AKnownLengthIsCountedOnlyThatFar) {
+    const Policy policy{.eachClass = true, .shape = {.maxRepeat = 60, .noSequence = 60}};
+    const ClassChoice every{true, true, true, true, true};
+    EXPECT_EQ(PasswordSpace(every, false, policy).fault(12), PolicyFault::ShapeUncountable);
+    const PasswordSpace twelve(every, false, policy, 12);
+    ASSERT_EQ(twelve.fault(12), PolicyFault::None);
+    EXPECT_NEAR(static_cast<double>(twelve.count(12) / twelve.classCount(12)), 1.0, 1e-15);
+}
+
 // Rules that keep few of the passwords drawn are refused by how long the
 // drawing would take, never left to run.
 TEST(ShapeRules, DrawsThatWouldTakeTooLongAreRefused) {

@@ -82,6 +82,7 @@ std::string endFault(const CliOptions& options, const PasswordSpace& space) {
     const AllowedCodes ofNamed = allowedCodes(named);
     Policy unfiltered = options.policy;
     unfiltered.permitted = everyCode();
+    unfiltered.shape = {}; // only the codes are wanted here
     const PasswordSpace whole(options.classes, options.useAll, unfiltered);
     std::vector<std::string> cutBy;
     for (const CliOptions::LeftOut& left : options.leftOut) {
@@ -106,7 +107,7 @@ std::string collision(const CliOptions& options, const PasswordSpace& space, int
     const auto rules = shapeRulesOf(options.policy);
     std::vector<std::string> named;
     for (const auto& [text, without] : rules)
-        if (PasswordSpace(options.classes, options.useAll, without).count(length) > 0)
+        if (PasswordSpace(options.classes, options.useAll, without, length).count(length) > 0)
             named.push_back(text);
     if (named.empty())
         named = givenRules(options.policy);

@@ -188,7 +188,8 @@ int run(CliOptions options) {
         return status;
     // The options are checked as a whole before any file is read; the word
     // list is part of them.
-    const PasswordSpace space(options.classes, options.useAll, options.policy);
+    const PasswordSpace space(options.classes, options.useAll, options.policy,
+                              options.bits ? PasswordSpace::kMaxLength : options.length);
     ResolvedLength length;
     PassphrasePlan words;
     if (options.passphrase) {

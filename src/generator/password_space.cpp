@@ -20,7 +20,8 @@ ClassChoice only(CharClass c) {
 
 } // namespace
 
-PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy) {
+PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy,
+                             int longest) {
     hasRule_ = policy.hasRule();
     if (useAll) {
         ruleWithoutClasses_ = hasRule_;
@@ -77,10 +78,10 @@ PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Poli
             suffix_[j][n] = sum;
         }
     }
-    takeShape(policy.shape);
+    takeShape(policy.shape, std::clamp(longest, 1, kMax));
 }
 
-void PasswordSpace::takeShape(const ShapeRules& rules) {
+void PasswordSpace::takeShape(const ShapeRules& rules, int longest) {
     hasShape_ = rules.any();
     shape_.maxRepeat = rules.maxRepeat;
     shape_.noSequence = rules.noSequence;
@@ -107,7 +108,7 @@ void PasswordSpace::takeShape(const ShapeRules& rules) {
     std::vector<ShapeGroup> counted;
     for (const Group& group : groups_)
         counted.push_back({group.codes, group.minimum});
-    if (auto counts = countShaped(counted, shape_, kMax))
+    if (auto counts = countShaped(counted, shape_, longest))
         shaped_ = std::move(*counts);
     else
         shapeUncountable_ = true;

@@ -37,7 +37,11 @@ class PasswordSpace {
         int minimum = 0;
     };
 
-    PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy);
+    // Under shape rules the passwords are counted up to `longest` characters
+    // only, the length asked for when it is known: the longer the count, the
+    // more states it takes.
+    PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy,
+                  int longest = kMaxLength);
 
     PolicyFault fault(int length) const;
     // The class that RequiredClassEmpty speaks of.
@@ -71,7 +75,7 @@ class PasswordSpace {
     std::optional<int> shortestLengthFor(double bits) const;
 
   private:
-    void takeShape(const ShapeRules& rules);
+    void takeShape(const ShapeRules& rules, int longest);
 
     std::vector<Group> groups_;
     AllowedCodes allowed_{};
@@ -85,7 +89,7 @@ class PasswordSpace {
     bool firstEmpty_ = false;
     bool shapeUncountable_ = false;
     // shaped_[n]: the passwords of n characters under every rule, shape ones
-    // included; empty without shape rules.
+    // included, up to the longest length counted; empty without shape rules.
     std::vector<long double> shaped_;
     // suffix_[j][n]: the strings of n characters over groups j onwards that
     // hold each group's minimum.
