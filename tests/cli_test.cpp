@@ -519,6 +519,10 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
           "--bits", "80"},
          2,
          "--max-repeat 99 and --no-sequence 99 with these minimums are too many cases to count"},
+        // One digit, never twice in a row: a password of one character only.
+        {{"--digits", "--exclude", "012345678", "--max-repeat", "1", "--bits", "5"},
+         2,
+         "--bits 5 is out of reach: 1 character gives 0.0 bits, the most any length gives"},
         {{"--passphrase", "--no-sequence", "3"}, 2, "--no-sequence cannot go with a passphrase"},
         {{"--first", "upper", "--words", "4"}, 2, "--first cannot go with a passphrase"},
         {{"--format", "chpasswd"}, 2, "needs --names"},

@@ -177,7 +177,8 @@ ResolvedLength resolveLength(const CliOptions& options, const PasswordSpace& spa
     char asked[32];
     std::snprintf(asked, sizeof asked, "%g", *options.bits);
     return {0, std::string("--bits ") + asked + " is out of reach: " + std::to_string(best) +
-                   " characters give " + tenths(space.bits(best)) + " bits" +
+                   (best == 1 ? " character gives " : " characters give ") +
+                   tenths(space.bits(best)) + " bits" +
                    (best == longest ? "" : ", the most any length gives")};
 }
 
