@@ -104,6 +104,47 @@ void eachClassShort(benchmark::State& state, std::optional<PolicyDrawMethod> met
     state.SetItemsProcessed(state.iterations() * kPolicyCount);
 }
 
+// Shape rules. The worst draws allowed, for the largest batch: two codes,
+// none twice in a row, so that 2 passwords of 7 characters in 2^7 hold the
+// rule, drawn a character at a time; and the same with each class, so that
+// whole passwords are drawn, 2 of 2^7 - 2. The
+// worst count: every class at least once, runs and sequences of up to 30,
+// about as many states as the limit lets a count take on. And a rule set
+// as a database might ask for it.
+void shapeWorstDraw(benchmark::State& state, bool eachClass) {
+    Policy policy{.eachClass = eachClass, .permitted = {}, .shape = {.maxRepeat = 1}};
+    policy.permitted['A'] = policy.permitted['0'] = true;
+    const PasswordSpace space({.upper = true, .numeric = true}, false, policy);
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makePolicyBatch(kPolicyCount, 7, space, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPolicyCount);
+}
+
+void shapeWorstCount(benchmark::State& state) {
+    for (auto _ : state) {
+        const PasswordSpace space(
+            kEveryClass, false,
+            Policy{.eachClass = true, .shape = {.maxRepeat = 30, .noSequence = 30}});
+        benchmark::DoNotOptimize(space.count(99));
+    }
+}
+
+void shapeDatabase(benchmark::State& state) {
+    const PasswordSpace space(
+        {.upper = true, .lower = true, .numeric = true}, false,
+        Policy{.eachClass = true,
+               .shape = {.maxRepeat = 1, .noSequence = 3, .firstClasses = 0b11}});
+    for (auto _ : state) {
+        DrawSource source(DrawSource::systemKey());
+        auto passwords = makePolicyBatch(kPolicyCount, 16, space, source);
+        benchmark::DoNotOptimize(passwords.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPolicyCount);
+}
+
 // One block of keystream through the filter alone, by each method, to show
 // what the vector tests buy where the processor lacks the fastest one.
 void filter(benchmark::State& state, const AllowedCodes& allowed, CodeFilter::Method method) {
@@ -175,6 +216,18 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     reporter.addRatio("Policy/EachClass", "Policy/Plain");
     reporter.addRatio("Policy/EachClassByRejection", "Policy/Plain");
+    benchmark::RegisterBenchmark("Shape/WorstDraw", shapeWorstDraw, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Shape/WorstDrawEachClass", shapeWorstDraw, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Shape/WorstCount", shapeWorstCount)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Shape/Database", shapeDatabase)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (const Choice& choice : choices) {
         for (const CodeFilter::Method method : methods) {
             const std::string name = std::string("Filter/") + choice.name + "/" +

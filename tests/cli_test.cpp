@@ -226,6 +226,13 @@ TEST_F(CliTest, PolicyOptionsGiveTheCoresPolicyBatch) {
          withPolicy("30", {}, lettersLeft, true)},
         {{"--digits", "--each-class", "--bits", "80"},
          withPolicy("25", {.numeric = true}, {.eachClass = true})},
+        {{"--upper", "--digits", "--max-repeat", "1", "--no-sequence", "3", "--first", "upper",
+          "--last", "digits,upper", "-l", "6"},
+         withPolicy("6", {.upper = true, .numeric = true},
+                    {.shape = {.maxRepeat = 1,
+                               .noSequence = 3,
+                               .firstClasses = 1,
+                               .lastClasses = 1 | 4}})},
     };
     for (const auto& c : cases) {
         Args args{"--seed", "11", "-n", "40"};
@@ -433,7 +440,7 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--e"},
          2,
          "--e is ambiguous (--extended, --each-class, --exclude, --expire, --eol or --entropy)"},
-        {{"--l=5"}, 2, "--l is ambiguous (--length or --lower)"},
+        {{"--l=5"}, 2, "--l is ambiguous (--length, --lower or --last)"},
         {{"--upper=yes"}, 2, "--upper takes no value"},
         {{"--up=yes"}, 2, "--upper takes no value"},
         {{"--cou", "0"}, 2, "--count wants a whole number from 1 to 32767, not '0'"},
@@ -494,6 +501,42 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--upper", "--digits", "--each-class", "--typeable", "us,fr"},
          2,
          "no character of --digits is left, and --each-class needs one"},
+        {{"--max-repeat", "0"}, 2, "--max-repeat wants a whole number from 1 to 99, not '0'"},
+        {{"--no-sequence", "2"}, 2, "--no-sequence wants a whole number from 3 to 99, not '2'"},
+        {{"--first", "letters"},
+         2,
+         "--first wants class names separated by commas: upper, lower, digits, symbols or "
+         "extended, not 'letters'"},
+        {{"--last", "upper,"}, 2, "--last wants class names separated by commas"},
+        {{"--first", "digits"},
+         2,
+         "--first digits and the classes chosen (--upper and --lower) have no character in "
+         "common"},
+        {{"--digits", "--symbols", "--last", "symbols,upper", "--exclude",
+          "!\"#$%&'()*+,-./:;<=>?@"},
+         2,
+         "--last upper,symbols and --exclude leave no character in common"},
+        {{"--digits", "--exclude", "012345678", "--max-repeat", "1", "--no-sequence", "3", "-l",
+          "2"},
+         2,
+         "--max-repeat 1 leaves no password of 2 characters over the 1 code the other options "
+         "allow"},
+        {{"--upper", "--exclude", "ABCDEFGHIJKLMNOPQRSTUVWX", "--max-repeat", "1", "-l", "20", "-n",
+          "32767"},
+         2,
+         "--max-repeat 1 keeps 1 in 5.24e+05 of the passwords drawn, too few to make 32767 of 20 "
+         "characters in a moment"},
+        {{"--upper", "--lower", "--digits", "--symbols", "--min-upper", "20", "--min-lower", "20",
+          "--min-digits", "20", "--min-symbols", "20", "--max-repeat", "99", "--no-sequence", "99",
+          "--bits", "80"},
+         2,
+         "--max-repeat 99 and --no-sequence 99 with these minimums are too many cases to count"},
+        // One digit, never twice in a row: a password of one character only.
+        {{"--digits", "--exclude", "012345678", "--max-repeat", "1", "--bits", "5"},
+         2,
+         "--bits 5 is out of reach: 1 character gives 0.0 bits, the most any length gives"},
+        {{"--passphrase", "--no-sequence", "3"}, 2, "--no-sequence cannot go with a passphrase"},
+        {{"--first", "upper", "--words", "4"}, 2, "--first cannot go with a passphrase"},
         {{"--format", "chpasswd"}, 2, "needs --names"},
         {{"--format", "chpasswd", "--names", names3, "--all"}, 2, "cannot go with --all"},
         {{"--format", "chpasswd", "--names", names3, "--eol", "crlf"}, 2, "--eol crlf"},
@@ -636,6 +679,16 @@ TEST_F(CliTest, EntropyIsToldOnStandardError) {
         // 24 digits give 79.7 bits, 25 give 83.0
         {{"--entropy", "--digits", "--bits", "80", "-n", "1"},
          "25 characters from 10 codes: 83.0 bits"},
+        // 10 * 9^3 digits with no digit twice in a row: log2(7290)
+        {{"--entropy", "--digits", "--max-repeat", "1", "-l", "4", "-n", "1"},
+         "4 characters from 10 codes: 12.8 bits"},
+        // 12 characters give log2(10 * 9^11) = 38.2 bits, 13 give 41.4
+        {{"--entropy", "--digits", "--max-repeat", "1", "--bits", "40", "-n", "1"},
+         "13 characters from 10 codes: 41.4 bits"},
+        // A digit first and last of letters and digits: 10 * 62^8 * 10.
+        {{"--entropy", "--upper", "--lower", "--digits", "--first", "digits", "--last", "digits",
+          "-l", "10", "-n", "1"},
+         "10 characters from 62 codes: 54.3 bits"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runCli(c.args);

@@ -113,32 +113,6 @@ const char* methodName(PolicyDrawMethod method) {
     return method == PolicyDrawMethod::Rejection ? "rejection" : "composition";
 }
 
-// Pearson's statistic over cells of observed and expected counts, cells
-// expecting fewer than 10 pooled into one; and its degrees of freedom.
-struct Pearson {
-    double statistic = 0;
-    int df = -1;
-};
-Pearson pearson(const std::vector<std::pair<double, double>>& cells) {
-    Pearson p;
-    double poolObserved = 0;
-    double poolExpected = 0;
-    for (const auto& [observed, expected] : cells) {
-        if (expected < 10) {
-            poolObserved += observed;
-            poolExpected += expected;
-            continue;
-        }
-        p.statistic += (observed - expected) * (observed - expected) / expected;
-        ++p.df;
-    }
-    if (poolExpected > 0) {
-        p.statistic += (poolObserved - poolExpected) * (poolObserved - poolExpected) / poolExpected;
-        ++p.df;
-    }
-    return p;
-}
-
 } // namespace
 
 TEST(PasswordSpace, CountsWhatTheOptionsAllow) {

@@ -86,6 +86,29 @@ void setSeparator(OptionSetting& s) {
     }
 }
 
+// --first and --last: a comma-separated list of class names, as the class
+// options spell them.
+void setEndClasses(OptionSetting& s, std::uint8_t& into) {
+    s.noteCharacterOption();
+    const std::vector<std::string> names = choicesOf(*s.row);
+    std::uint8_t classes = 0;
+    std::string_view rest = s.value;
+    for (;;) {
+        const std::string_view name = rest.substr(0, rest.find(','));
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found == names.end()) {
+            s.fail("wants class names separated by commas: upper, lower, digits, symbols or "
+                   "extended");
+            return;
+        }
+        classes |= static_cast<std::uint8_t>(1u << (found - names.begin()));
+        if (name.size() == rest.size())
+            break;
+        rest.remove_prefix(name.size() + 1);
+    }
+    into = classes;
+}
+
 void setBits(OptionSetting& s) {
     double bits = 0;
     if (!readExactly(s.value, bits) || !std::isfinite(bits) || bits <= 0) {
@@ -192,6 +215,38 @@ constexpr OptionRow kOptions[] = {
              "with the same Shift state; for a boot prompt or console that may read the "
              "keyboard as another layout. XKB names: us,de or us,de(nodeadkeys),fr",
      .apply = [](OptionSetting& s) { s.options.typeable = std::string(s.value); }},
+    {.name = "max-repeat",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "no character more than N times in a row, 1 to 99",
+     .apply =
+         [](OptionSetting& s) {
+             s.noteCharacterOption();
+             s.wholeNumber(1, 99, s.options.policy.shape.maxRepeat);
+         }},
+    {.name = "no-sequence",
+     .kind = ValueKind::Text,
+     .valueName = "N",
+     .help = "no N or more characters in a row whose codes rise or fall by one, such as abc, "
+             "321 or 9:; (3 to 99)",
+     .apply =
+         [](OptionSetting& s) {
+             s.noteCharacterOption();
+             s.wholeNumber(3, 99, s.options.policy.shape.noSequence);
+         }},
+    {.name = "first",
+     .kind = ValueKind::Choice,
+     .valueName = "CLASSES",
+     .choices = "upper lower digits symbols extended",
+     .help = "the first character from these classes (upper,lower,digits,symbols,extended, "
+             "separated by commas), among the characters the other options allow",
+     .apply = [](OptionSetting& s) { setEndClasses(s, s.options.policy.shape.firstClasses); }},
+    {.name = "last",
+     .kind = ValueKind::Choice,
+     .valueName = "CLASSES",
+     .choices = "upper lower digits symbols extended",
+     .help = "the last character from these classes; likewise",
+     .apply = [](OptionSetting& s) { setEndClasses(s, s.options.policy.shape.lastClasses); }},
     {.name = "bits",
      .kind = ValueKind::Text,
      .valueName = "N",

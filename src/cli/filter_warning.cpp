@@ -10,7 +10,7 @@ std::string weakFilterWarning(const CliOptions& options, const PasswordSpace& sp
         return {};
     Policy unfiltered = options.policy;
     unfiltered.permitted = everyCode();
-    const PasswordSpace whole(options.classes, options.useAll, unfiltered);
+    const PasswordSpace whole(options.classes, options.useAll, unfiltered, length);
     if (whole.fault(length) != PolicyFault::None || whole.bits(length) < kWeakBits)
         return {};
 

@@ -17,4 +17,10 @@ struct ResolvedLength {
 // --length, or the shortest length that reaches --bits; or why there is none.
 ResolvedLength resolveLength(const CliOptions& options, const PasswordSpace& space);
 
+// Why a batch of `count` passwords of `length` cannot be drawn under the
+// shape rules in a moment (they keep too few of the passwords drawn); empty
+// when it can.
+std::string shapeDrawFault(const CliOptions& options, const PasswordSpace& space, int count,
+                           int length);
+
 } // namespace keswold::cli

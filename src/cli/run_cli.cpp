@@ -193,7 +193,8 @@ int run(CliOptions options) {
         options.utf8 = true;
     // The options are checked as a whole before any file is read; the word
     // list is part of them.
-    const PasswordSpace space(options.classes, options.useAll, options.policy);
+    const PasswordSpace space(options.classes, options.useAll, options.policy,
+                              options.bits ? PasswordSpace::kMaxLength : options.length);
     ResolvedLength length;
     PassphrasePlan words;
     if (options.passphrase) {
@@ -238,6 +239,11 @@ int run(CliOptions options) {
                                          std::to_string(named) + " names in " + options.namesPath);
         count = named;
     }
+
+    if (!options.passphrase)
+        if (const std::string fault = shapeDrawFault(options, space, count, length.length);
+            !fault.empty())
+            return fail(kUsageError, fault);
 
     const GenerateOptions generate = generateOptions(options, count, length.length);
     if (!options.passphrase && !canGenerate(generate.classes, generate.useAll))

@@ -31,7 +31,7 @@ generatePasswords(const GenerateOptions& options,
         return std::nullopt;
     std::optional<PasswordSpace> space;
     if (!options.policy.isNone()) {
-        space.emplace(options.classes, options.useAll, options.policy);
+        space.emplace(options.classes, options.useAll, options.policy, roundToInt16(length));
         if (space->fault(roundToInt16(length)) != PolicyFault::None)
             return std::nullopt;
     }

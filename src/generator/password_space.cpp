@@ -20,7 +20,8 @@ ClassChoice only(CharClass c) {
 
 } // namespace
 
-PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy) {
+PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy,
+                             int longest) {
     hasRule_ = policy.hasRule();
     if (useAll) {
         ruleWithoutClasses_ = hasRule_;
@@ -77,6 +78,40 @@ PasswordSpace::PasswordSpace(const ClassChoice& classes, bool useAll, const Poli
             suffix_[j][n] = sum;
         }
     }
+    takeShape(policy.shape, std::clamp(longest, 1, kMax));
+}
+
+void PasswordSpace::takeShape(const ShapeRules& rules, int longest) {
+    hasShape_ = rules.any();
+    shape_.maxRepeat = rules.maxRepeat;
+    shape_.noSequence = rules.noSequence;
+    // The codes of the named classes that the other options leave.
+    const auto codesOf = [&](std::uint8_t classes) {
+        if (classes == 0)
+            return allowed_;
+        ClassChoice named;
+        for (int c = 0; c < kClassCount; ++c)
+            named.*kClassFlags[c] = (classes >> c & 1) != 0;
+        AllowedCodes codes = allowedCodes(named);
+        for (std::size_t code = 0; code < codes.size(); ++code)
+            codes[code] = codes[code] && allowed_[code];
+        return codes;
+    };
+    shape_.first = codesOf(rules.firstClasses);
+    shape_.last = codesOf(rules.lastClasses);
+    const auto none = [](const AllowedCodes& codes) {
+        return std::none_of(codes.begin(), codes.end(), [](bool ok) { return ok; });
+    };
+    firstEmpty_ = none(shape_.first);
+    if (!hasShape_ || groups_.empty() || firstEmpty_ || none(shape_.last))
+        return;
+    std::vector<ShapeGroup> counted;
+    for (const Group& group : groups_)
+        counted.push_back({group.codes, group.minimum});
+    if (auto counts = countShaped(counted, shape_, longest))
+        shaped_ = std::move(*counts);
+    else
+        shapeUncountable_ = true;
 }
 
 PolicyFault PasswordSpace::fault(int length) const {
@@ -88,6 +123,15 @@ PolicyFault PasswordSpace::fault(int length) const {
         return PolicyFault::NothingToDraw;
     if (minimumLength_ > length)
         return PolicyFault::MinimumsPastLength;
+    if (!hasShape_)
+        return PolicyFault::None;
+    if (firstEmpty_ ||
+        std::none_of(shape_.last.begin(), shape_.last.end(), [](bool ok) { return ok; }))
+        return PolicyFault::FirstOrLastEmpty;
+    if (shapeUncountable_)
+        return PolicyFault::ShapeUncountable;
+    if (length >= 1 && count(length) == 0)
+        return PolicyFault::NoneOfThisLength;
     return PolicyFault::None;
 }
 
@@ -95,7 +139,15 @@ int PasswordSpace::allowedCount() const {
     return static_cast<int>(std::count(allowed_.begin(), allowed_.end(), true));
 }
 
-long double PasswordSpace::count(int length, std::size_t first) const {
+long double PasswordSpace::count(int length) const {
+    if (!hasShape_)
+        return classCount(length);
+    if (length < 0 || static_cast<std::size_t>(length) >= shaped_.size())
+        return 0;
+    return shaped_[static_cast<std::size_t>(length)];
+}
+
+long double PasswordSpace::classCount(int length, std::size_t first) const {
     if (length < 0 || length > kMax || first > groups_.size())
         return 0;
     return suffix_[first][length];

@@ -5,6 +5,7 @@
 
 #include "generator/char_classes.h"
 #include "generator/policy.h"
+#include "generator/shape_rules.h"
 
 #include <array>
 #include <optional>
@@ -19,6 +20,9 @@ enum class PolicyFault {
     RequiredClassEmpty, // a class that a rule needs has no code left
     NothingToDraw,      // no code left at all
     MinimumsPastLength, // the minimums add up to more than the length
+    FirstOrLastEmpty,   // --first or --last names no code the other options leave
+    ShapeUncountable,   // the shape rules and minimums are too many states to count
+    NoneOfThisLength,   // the rules together leave no password of the length
 };
 
 class PasswordSpace {
@@ -33,7 +37,11 @@ class PasswordSpace {
         int minimum = 0;
     };
 
-    PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy);
+    // Under shape rules the passwords are counted up to `longest` characters
+    // only, the length asked for when it is known: the longer the count, the
+    // more states it takes.
+    PasswordSpace(const ClassChoice& classes, bool useAll, const Policy& policy,
+                  int longest = kMaxLength);
 
     PolicyFault fault(int length) const;
     // The class that RequiredClassEmpty speaks of.
@@ -47,11 +55,19 @@ class PasswordSpace {
     // The fewest characters a password can have: the sum of the minimums.
     int minimumLength() const { return minimumLength_; }
 
+    // The shape rules, with the first and last classes made codes.
+    const ShapeCheck& shape() const { return shape_; }
+    bool hasShape() const { return hasShape_; }
+    // Which of --first (true) and --last FirstOrLastEmpty speaks of.
+    bool firstEmpty() const { return firstEmpty_; }
+
     // The number of passwords of `length` characters (0 to kMaxLength) that
-    // the options allow, and the same from the groups `first` onwards only;
-    // 0 when there are none. Long double keeps 64 bits of every figure, and
-    // its range holds 255^99.
-    long double count(int length, std::size_t first = 0) const;
+    // the options allow, every rule held; 0 when there are none. Long double
+    // keeps 64 bits of every figure, and its range holds 255^99.
+    long double count(int length) const;
+    // The same under the classes and their minimums only, leaving out the
+    // shape rules, from the groups `first` onwards.
+    long double classCount(int length, std::size_t first = 0) const;
     // log2 of count(length): the entropy of one password, in bits.
     double bits(int length) const;
     // The shortest length from 1 to kMaxLength whose entropy reaches `bits`,
@@ -59,6 +75,8 @@ class PasswordSpace {
     std::optional<int> shortestLengthFor(double bits) const;
 
   private:
+    void takeShape(const ShapeRules& rules, int longest);
+
     std::vector<Group> groups_;
     AllowedCodes allowed_{};
     bool hasRule_ = false;
@@ -66,6 +84,13 @@ class PasswordSpace {
     bool requiredClassEmpty_ = false;
     CharClass emptyClass_ = CharClass::Upper;
     int minimumLength_ = 0;
+    ShapeCheck shape_;
+    bool hasShape_ = false;
+    bool firstEmpty_ = false;
+    bool shapeUncountable_ = false;
+    // shaped_[n]: the passwords of n characters under every rule, shape ones
+    // included, up to the longest length counted; empty without shape rules.
+    std::vector<long double> shaped_;
     // suffix_[j][n]: the strings of n characters over groups j onwards that
     // hold each group's minimum.
     std::vector<std::array<long double, kMaxLength + 1>> suffix_;

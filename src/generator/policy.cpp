@@ -10,7 +10,7 @@ bool Policy::hasRule() const {
 }
 
 bool Policy::isNone() const {
-    return !hasRule() &&
+    return !hasRule() && !shape.any() &&
            std::all_of(permitted.begin(), permitted.end(), [](bool ok) { return ok; });
 }
 

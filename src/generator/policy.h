@@ -6,6 +6,7 @@
 #include "generator/char_classes.h"
 
 #include <array>
+#include <cstdint>
 
 namespace keswold {
 
@@ -18,6 +19,22 @@ inline constexpr bool ClassChoice::*kClassFlags[kClassCount] = {
     &ClassChoice::upper, &ClassChoice::lower, &ClassChoice::numeric, &ClassChoice::symbols,
     &ClassChoice::extended};
 
+// Rules on how the characters of a password follow each other and which
+// may open or close it. Each is off at 0.
+struct ShapeRules {
+    // No character more than this many times in a row (1 or more).
+    int maxRepeat = 0;
+    // No run of this many characters or more whose codes rise or fall by one
+    // at each step, as abc or 321 (3 or more).
+    int noSequence = 0;
+    // The classes the first and the last character come from, a bit for each
+    // CharClass (1 << class).
+    std::uint8_t firstClasses = 0;
+    std::uint8_t lastClasses = 0;
+
+    bool any() const { return maxRepeat > 0 || noSequence > 0 || firstClasses || lastClasses; }
+};
+
 struct Policy {
     // Every chosen class appears at least once in every password.
     bool eachClass = false;
@@ -28,6 +45,8 @@ struct Policy {
     // look-alikes, what a keyboard types) clears codes here; the classes then
     // hold only what is left.
     AllowedCodes permitted = everyCode();
+    // Runs, sequences, the first and the last character.
+    ShapeRules shape{};
 
     // Whether some password must hold a character of some class.
     bool hasRule() const;

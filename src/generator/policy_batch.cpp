@@ -2,6 +2,7 @@
 
 #include "generator/batch.h"
 #include "generator/code_filter.h"
+#include "generator/wipe.h"
 #include "random/draw_source.h"
 
 #include <sodium.h>
@@ -171,6 +172,30 @@ std::vector<std::string> byRejection(int count, int length, const PasswordSpace&
     return passwords;
 }
 
+// Without a class rule every character is drawn on its own, so a password is
+// given up at the first character that breaks a shape rule and begun again:
+// each allowed password still comes of exactly one run of draws, as likely
+// as any other's, and a rule that keeps few costs a few draws a try, not a
+// whole password.
+std::vector<std::string> byCharacter(int count, int length, const PasswordSpace& space,
+                                     DrawSource& source) {
+    KeptCodes kept(source, space.allowed());
+    std::vector<std::string> passwords(static_cast<std::size_t>(count),
+                                       std::string(static_cast<std::size_t>(length), '\0'));
+    for (std::string& password : passwords) {
+        ShapeCheck::Walk walk;
+        while (walk.placed < length) {
+            char c;
+            kept.take(&c, 1);
+            if (walk.step(space.shape(), static_cast<unsigned char>(c), walk.placed + 1 == length))
+                password[static_cast<std::size_t>(walk.placed - 1)] = c;
+            else
+                walk = {};
+        }
+    }
+    return passwords;
+}
+
 // How many characters of each group a password holds, drawn group by group:
 // given r places left, group j takes t of them with the share of the
 // allowed passwords that do so, C(r, t) k_j^t count_{j+1}(r - t) / count_j(r).
@@ -186,7 +211,7 @@ class CompositionTable {
             PascalRow choose;
             for (int r = 0; r <= length; ++r) {
                 choose.moveTo(r);
-                const long double all = space.count(r, j);
+                const long double all = space.classCount(r, j);
                 if (all == 0)
                     continue; // no password reaches this row
                 Row& row = rows_[j][static_cast<std::size_t>(r)];
@@ -194,7 +219,7 @@ class CompositionTable {
                 long double sum = 0;
                 for (int t = groups[j].minimum; t <= r; ++t) {
                     const long double share = choose[t] * std::pow(k, static_cast<long double>(t)) *
-                                              space.count(r - t, j + 1) / all;
+                                              space.classCount(r - t, j + 1) / all;
                     if (share == 0)
                         continue;
                     if (row.first < 0)
@@ -370,7 +395,7 @@ PolicyDrawMethod drawMethodFor(const PasswordSpace& space, int length) {
     // Measured on the largest batch, rejection is the quicker down to about
     // a fifth (each-class batches of 8 to 99 characters).
     const long double share =
-        space.count(length) /
+        space.classCount(length) /
         std::pow(static_cast<long double>(space.allowedCount()), static_cast<long double>(length));
     return share >= 0.2L ? PolicyDrawMethod::Rejection : PolicyDrawMethod::Composition;
 }
@@ -380,15 +405,60 @@ std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSp
     return makePolicyBatch(count, length, space, source, drawMethodFor(space, length));
 }
 
+double shapeShare(const PasswordSpace& space, int length) {
+    if (!space.hasShape())
+        return 1;
+    const long double all = space.classCount(length);
+    return all > 0 ? static_cast<double>(space.count(length) / all) : 0;
+}
+
+bool shapeDrawTooSlow(const PasswordSpace& space, int count, int length) {
+    const double share = shapeShare(space, length);
+    if (share <= 0)
+        return true;
+    const double tries = count / share;
+    // A kept code costs 256 / k keystream bytes on average, k codes allowed.
+    const double bytesEach = 256.0 / space.allowedCount();
+    return space.hasRule() ? tries > kShapeDrawPasswords
+                           : tries * length * bytesEach > kShapeDrawBytes;
+}
+
 std::vector<std::string> makePolicyBatch(int count, int length, const PasswordSpace& space,
                                          DrawSource& source, PolicyDrawMethod method) {
-    if (!space.hasRule() || count <= 0 || length <= 0)
+    const auto unshaped = [&](int n) {
+        if (!space.hasRule())
+            return makeBatch(n, length, space.allowed(), source);
+        if (method == PolicyDrawMethod::Rejection)
+            return byRejection(n, length, space, source);
+        return byComposition(n, length, space, source);
+    };
+    if (count <= 0 || length <= 0)
         return makeBatch(count, length, space.allowed(), source);
     if (space.fault(length) != PolicyFault::None)
         throw std::invalid_argument("the policy allows no password of this length");
-    if (method == PolicyDrawMethod::Rejection)
-        return byRejection(count, length, space, source);
-    return byComposition(count, length, space, source);
+    if (!space.hasShape())
+        return unshaped(count);
+    if (shapeDrawTooSlow(space, count, length))
+        throw std::invalid_argument("the shape rules leave too few passwords to draw");
+    if (!space.hasRule())
+        return byCharacter(count, length, space, source);
+
+    // Passwords drawn under the classes and their minimums, and those that
+    // hold the shape rules kept: each allowed password is as likely as any other. Each round
+    // draws what the share of them that hold the rules should fill.
+    const double share = shapeShare(space, length);
+    const auto wanted = static_cast<std::size_t>(count);
+    std::vector<std::string> passwords;
+    passwords.reserve(wanted);
+    while (passwords.size() < wanted) {
+        const double need = static_cast<double>(wanted - passwords.size()) / share * 1.1 + 16;
+        std::vector<std::string> drawn = unshaped(static_cast<int>(std::min(need, 65536.0)));
+        for (std::string& password : drawn)
+            if (passwords.size() < wanted && space.shape().holds(password))
+                passwords.push_back(std::move(password));
+        wipePasswords(drawn);
+    }
+    return passwords;
 }
 
 } // namespace keswold

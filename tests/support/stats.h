@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Pearson's statistic for `counts` over the codes flagged in `expectedIn`,
 // against the uniform distribution on those codes.
@@ -33,4 +35,30 @@ inline double chiSquare(const std::array<std::uint64_t, 256>& counts,
 inline double chiSquareOneInAMillion(int df) {
     const double k = 2.0 / (9.0 * df);
     return df * std::pow(1.0 - k + 4.75 * std::sqrt(k), 3.0);
+}
+
+// Pearson's statistic over cells of observed and expected counts, cells
+// expecting fewer than 10 pooled into one; and its degrees of freedom.
+struct Pearson {
+    double statistic = 0;
+    int df = -1;
+};
+inline Pearson pearson(const std::vector<std::pair<double, double>>& cells) {
+    Pearson p;
+    double poolObserved = 0;
+    double poolExpected = 0;
+    for (const auto& [observed, expected] : cells) {
+        if (expected < 10) {
+            poolObserved += observed;
+            poolExpected += expected;
+            continue;
+        }
+        p.statistic += (observed - expected) * (observed - expected) / expected;
+        ++p.df;
+    }
+    if (poolExpected > 0) {
+        p.statistic += (poolObserved - poolExpected) * (poolObserved - poolExpected) / poolExpected;
+        ++p.df;
+    }
+    return p;
 }
