@@ -4,6 +4,7 @@
 #include "cli/hash_progress.h"
 #include "generator/wipe.h"
 #include "hash/job_pool.h"
+#include "hash/memory_bound.h"
 #include "text/windows1252.h"
 
 #include <cstdio>
@@ -29,11 +30,52 @@ std::string typed(const std::string& password, bool utf8) {
     return text;
 }
 
+int jobsAsked(const CliOptions& options) {
+    return options.jobs > 0 ? options.jobs : hash::onlineCores();
+}
+
+// "--OPTION for METHOD wants a whole number from LEAST to MOST, not VALUE"
+int outOfRange(const std::string& option, const std::string& method, unsigned long long least,
+               unsigned long long most, unsigned long long value) {
+    return fail(kUsageError, option + " for " + method + " wants a whole number from " +
+                                 std::to_string(least) + " to " + std::to_string(most) + ", not " +
+                                 std::to_string(value));
+}
+
+// argon2id: libsodium's bounds, and as many jobs as the memory available holds.
+int planArgon2(const CliOptions& options, HashPlan& plan) {
+    using namespace hash;
+    if (options.hashCost != 0 &&
+        (options.hashCost < argon2LeastPasses() || options.hashCost > argon2MostPasses()))
+        return outOfRange("--hash-cost", "argon2id", argon2LeastPasses(), argon2MostPasses(),
+                          options.hashCost);
+    if (options.hashMemory != 0 &&
+        (options.hashMemory < argon2LeastMebibytes() || options.hashMemory > argon2MostMebibytes()))
+        return outOfRange("--hash-memory", "argon2id", argon2LeastMebibytes(),
+                          argon2MostMebibytes(), options.hashMemory);
+    Argon2Request request{.passes = options.hashCost, .mebibytes = options.hashMemory};
+    const std::size_t each = argon2BytesPerJob(request);
+    const std::optional<std::size_t> available = availableBytesNow();
+    // Even one job would push the machine into swap, or be killed for memory.
+    if (available && each > *available)
+        return fail(kFileError, "argon2id with " + std::to_string(each >> 20) +
+                                    " MiB for each hash needs more memory than the system has "
+                                    "available (" +
+                                    std::to_string(*available >> 20) +
+                                    " MiB); give less with --hash-memory");
+    request.jobs = jobsWithinMemory(jobsAsked(options), each, available);
+    plan.argon2 = request;
+    plan.utf8 = options.utf8 || options.format == Format::Json;
+    return kDone;
+}
+
 } // namespace
 
 int planHashing(const CliOptions& options, int length, HashPlan& plan) {
     if (!options.hash)
         return kDone;
+    if (*options.hash == "argon2id")
+        return planArgon2(options, plan);
     plan.library = std::make_unique<hash::CryptLibrary>();
     if (!plan.library->loaded())
         return fail(kFileError, "--hash: " + plan.library->error());
@@ -43,10 +85,7 @@ int planHashing(const CliOptions& options, int length, HashPlan& plan) {
         return fail(kFileError, "--hash default: " + error);
     const hash::HashMethod& m = *method;
     if (options.hashCost != 0 && (options.hashCost < m.leastCost || options.hashCost > m.mostCost))
-        return fail(kUsageError, "--hash-cost for " + std::string(m.name) +
-                                     " wants a whole number from " + std::to_string(m.leastCost) +
-                                     " to " + std::to_string(m.mostCost) + ", not " +
-                                     std::to_string(options.hashCost));
+        return outOfRange("--hash-cost", m.name, m.leastCost, m.mostCost, options.hashCost);
     plan.utf8 = options.utf8 || options.format == Format::Json;
     // A code of 128 and above takes up to 3 bytes of UTF-8.
     const bool wide = plan.utf8 && options.classes.extended;
@@ -55,9 +94,11 @@ int planHashing(const CliOptions& options, int length, HashPlan& plan) {
                                      std::to_string(m.longestPassword) +
                                      " bytes of a password: make them shorter or choose "
                                      "another --hash");
-    plan.request = {.method = m,
-                    .cost = options.hashCost,
-                    .jobs = options.jobs > 0 ? options.jobs : hash::onlineCores()};
+    plan.request = {.method = m, .cost = options.hashCost, .jobs = jobsAsked(options)};
+    // Apache checks bcrypt's $2y$ itself (the same hash as $2b$ in libxcrypt),
+    // and its own htpasswd writes that.
+    if (options.format == Format::Htpasswd && std::string_view(m.prefix) == "$2b$")
+        plan.request.method.prefix = "$2y$";
     return kDone;
 }
 
@@ -69,8 +110,10 @@ int hashPasswords(const HashPlan& plan, const std::vector<std::string>& password
         for (const std::string& password : passwords)
             typedForm.push_back(typed(password, true));
     HashProgress progress(passwords.size());
-    hash::HashedBatch made = hash::hashBatch(*plan.library, plan.utf8 ? typedForm : passwords,
-                                             plan.request, std::ref(progress));
+    const std::vector<std::string>& hashed = plan.utf8 ? typedForm : passwords;
+    hash::HashedBatch made =
+        plan.argon2 ? hash::argon2idBatch(hashed, *plan.argon2, std::ref(progress))
+                    : hash::hashBatch(*plan.library, hashed, plan.request, std::ref(progress));
     if (!made.error.empty())
         return fail(kFileError, made.error);
     hashes = std::move(made.hashes);
