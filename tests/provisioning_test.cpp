@@ -304,6 +304,33 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
                     "(PROVISIONING)"},
         {.args = {"--expire", "--hash", "default", "--format", "json"},
          .message = "--expire goes with --format cloud-init"},
+        {.args = {"--hash", "argon2id", "--hash-cost", "0", "--format", "csv"},
+         .message = "--hash-cost wants a whole number, 1 or more, not '0'"},
+        {.args = {"--hash", "argon2id", "--hash-cost", "4294967296", "--format", "csv"},
+         .message = "--hash-cost for argon2id wants a whole number from 1 to 4294967295, not "
+                    "4294967296"},
+        {.args = {"--hash", "argon2id", "--hash-memory", "4194304", "--format", "csv"},
+         .message = "--hash-memory for argon2id wants a whole number from 1 to 4194303, not "
+                    "4194304"},
+        {.args = {"--hash", "argon2id", "--hash-memory", "8M", "--format", "csv"},
+         .message = "--hash-memory wants a whole number of MiB, 1 or more, not '8M'"},
+        {.args = {"--hash", "bcrypt", "--hash-memory", "8", "--format", "csv"},
+         .message = "--hash-memory goes with --hash argon2id"},
+        {.args = {"--hash-memory", "8", "--format", "csv"},
+         .message = "--hash-memory goes with --hash argon2id"},
+        {.args = {"--hash", "argon2id"}, .message = "the passwords would be lost"},
+        {.args = {"--format", "htpasswd", "--people", "/dev/null"},
+         .message = "--format htpasswd needs --names"},
+        {.args = {"--format", "htpasswd", "--names", "N"},
+         .message = "--format htpasswd writes the hashes only, and the passwords would be lost"},
+        {.args = {"--format", "htpasswd", "--names", "N", "--hash", "argon2id", "--people",
+                  "/dev/null"},
+         .message = "--format htpasswd cannot take --hash argon2id: Apache and nginx check "
+                    "bcrypt, sha256crypt, sha512crypt and yescrypt"},
+        {.args = {"--format", "htpasswd", "--names", "N", "--all", "--people", "/dev/null"},
+         .message = "--format htpasswd cannot go with --all"},
+        {.args = {"--format", "htpasswd", "--names", "N", "-l", "73", "--people", "/dev/null"},
+         .message = "bcrypt reads only the first 72 bytes"},
     };
     // The same file under two names: the link is no help.
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));
