@@ -362,7 +362,8 @@ constexpr OptionRow kOptions[] = {
      .letter = 'j',
      .kind = ValueKind::Text,
      .valueName = "N",
-     .help = "hash on N cores, 1 to 1024 (default every online core)",
+     .help = "hash on N cores, 1 to 1024 (default every online core); argon2id on no more "
+             "than fit in the memory available",
      .apply = [](OptionSetting& s) { s.wholeNumber(1, 1024, s.options.jobs); }},
     {.name = "eol",
      .kind = ValueKind::Choice,
