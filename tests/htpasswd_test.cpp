@@ -16,14 +16,6 @@ using namespace keswold::testing;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Names that are syntax somewhere (quotes, SQL, DNs, a shell), blanks inside
 // and at the end, and UTF-8.
 const std::vector<std::string> kNames = {

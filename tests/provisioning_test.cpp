@@ -37,14 +37,6 @@ bool verifies(const std::string& password, const std::string& hash) {
     return again && hash == again;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 struct Record {
     std::string name;
     std::string password;
