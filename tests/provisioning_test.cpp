@@ -311,6 +311,13 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
         {.args = {"--hash-memory", "8", "--format", "csv"},
          .message = "--hash-memory goes with --hash argon2id"},
         {.args = {"--hash", "argon2id"}, .message = "the passwords would be lost"},
+        {.args = {"--hash", "argon2id", "--format", "chpasswd", "--names", "N", "--people",
+                  "/dev/null"},
+         .message = "--hash argon2id cannot go with --format chpasswd or cloud-init: the "
+                    "system's crypt(3), which checks the accounts' passwords, does not know "
+                    "argon2id"},
+        {.args = {"--hash", "argon2id", "--format", "cloud-init", "--names", "N"},
+         .message = "--hash argon2id cannot go with --format chpasswd or cloud-init"},
         {.args = {"--format", "htpasswd", "--people", "/dev/null"},
          .message = "--format htpasswd needs --names"},
         {.args = {"--format", "htpasswd", "--names", "N"},

@@ -486,6 +486,12 @@ void checkHashing(OptionSetting& s) {
         s.fail("cannot take --hash " + *options.hash +
                    ": Apache and nginx check bcrypt, sha256crypt, sha512crypt and yescrypt",
                false);
+    s.shown = "--hash argon2id";
+    if (options.hash == "argon2id" &&
+        (options.format == Format::Chpasswd || options.format == Format::CloudInit))
+        s.fail("cannot go with --format chpasswd or cloud-init: the system's crypt(3), which "
+               "checks the accounts' passwords, does not know argon2id",
+               false);
     s.shown = "--hash-cost";
     if (options.hashCost != 0 && !options.hash)
         s.fail("needs --hash", false);
