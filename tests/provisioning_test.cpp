@@ -712,15 +712,20 @@ TEST_F(Provisioning, CloudInitMakesTheDefaultUserAndExpiresWhenAsked) {
 // every quarter of a second, so the cost makes the run last several of them
 // on a fast machine too.
 TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
-    const ProgramRun run = runOnTerminal(
-        KESWOLD_CLI,
-        {"-n", "12", "-j", "1", "--hash", "yescrypt", "--hash-cost", "7", "--format", "csv"},
-        STDERR_FILENO);
-    EXPECT_EQ(run.status, 0);
-    const std::string& seen = run.err;
-    EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
-    EXPECT_NE(seen.find(" of 12, "), std::string::npos) << seen;
-    EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
-    EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
-    EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
+    // Costs that last several of the line's quarter seconds.
+    const Args methods[] = {{"--hash", "yescrypt", "--hash-cost", "7"},
+                            {"--hash", "argon2id", "--hash-cost", "3", "--hash-memory", "64"}};
+    for (const Args& method : methods) {
+        SCOPED_TRACE(method[1]);
+        Args args{"-n", "12", "-j", "1", "--format", "csv"};
+        args.insert(args.end(), method.begin(), method.end());
+        const ProgramRun run = runOnTerminal(KESWOLD_CLI, args, STDERR_FILENO);
+        EXPECT_EQ(run.status, 0);
+        const std::string& seen = run.err;
+        EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
+        EXPECT_NE(seen.find(" of 12, "), std::string::npos) << seen;
+        EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
+        EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
+    }
 }
