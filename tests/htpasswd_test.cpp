@@ -90,8 +90,9 @@ TEST_F(Htpasswd, EveryLineTakesItsPasswordUnderEachMethod) {
 }
 
 TEST_F(Htpasswd, NamesALineCannotCarryAreRefusedWithTheirLine) {
+    const std::string longest(194, 'a'); // with a bcrypt hash, 255 bytes: htpasswd's most
     const struct {
-        const char* name;
+        std::string name;
         const char* message;
     } cases[] = {
         {.name = "a:b", .message = "line 2: a ':' in the name"},
@@ -101,17 +102,31 @@ TEST_F(Htpasswd, NamesALineCannotCarryAreRefusedWithTheirLine) {
         {.name = "tab\there", .message = "line 2: a control code (0x09)"},
         {.name = "esc\x1b[0m", .message = "line 2: a control code (0x1B)"},
         {.name = "alice", .message = "line 2: the name is on line 1 too"},
+        {.name = longest + "a",
+         .message = "line 2: the name's htpasswd line would take 256 bytes, and Apache's "
+                    "htpasswd reads at most 255"},
     };
     ASSERT_TRUE(writeWholeFile(path("htpasswd"), "old"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeWholeFile(path("names"), std::string("alice\n") + c.name + "\n"));
-        const ProgramRun run =
-            runProgram(KESWOLD_CLI, {"--format", "htpasswd", "--names", path("names"), "-o",
-                                     path("htpasswd"), "--people", path("people.csv")});
+        ASSERT_TRUE(writeWholeFile(path("names"), "alice\n" + c.name + "\n"));
+        const ProgramRun run = runProgram(
+            KESWOLD_CLI, {"--format", "htpasswd", "--names", path("names"), "-o", path("htpasswd"),
+                          "--people", path("people.csv"), "--hash-cost", "4"});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(readWholeFile(path("htpasswd")), "old");
         EXPECT_FALSE(std::filesystem::exists(path("people.csv")));
     }
+    // One byte less is a line htpasswd reads, before a line it must read too.
+    ASSERT_TRUE(writeWholeFile(path("names"), longest + "\nalice\n"));
+    ASSERT_EQ(runProgram(KESWOLD_CLI,
+                         {"--format", "htpasswd", "--names", path("names"), "-o", path("htpasswd"),
+                          "--people", path("people.csv"), "--hash-cost", "4"})
+                  .status,
+              0);
+    const std::vector<std::string> people = linesOf(readWholeFile(path("people.csv")));
+    ASSERT_EQ(people.size(), 3u);
+    EXPECT_TRUE(accepts(longest, people[1].substr(people[1].rfind(',') + 1)));
+    EXPECT_TRUE(accepts("alice", people[2].substr(people[2].rfind(',') + 1)));
 }

@@ -5,6 +5,7 @@
 #include "cli/distinct_files.h"
 #include "cli/exit_status.h"
 #include "cli/filter_warning.h"
+#include "cli/formats/htpasswd.h"
 #include "cli/formula_names.h"
 #include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
@@ -246,6 +247,9 @@ int run(CliOptions options) {
             return status;
     if (const std::string fault = unshowablePassword(options, batch->passwords); !fault.empty())
         return fail(kUsageError, fault);
+    if (options.format == Format::Htpasswd)
+        if (const std::string fault = htpasswdLineFault(names.names, hashes); !fault.empty())
+            return fail(kUsageError, options.namesPath + " " + fault);
     if (const int status = writeOutputs(options, batch->passwords, names.names, hashes);
         status != kDone)
         return status;

@@ -20,6 +20,17 @@ bool htpasswdTakesMethod(std::string_view name) {
     return false;
 }
 
+std::string htpasswdLineFault(const std::vector<std::string>& names,
+                              const std::vector<std::string>& hashes) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (const std::size_t length = names[i].size() + 1 + hashes[i].size();
+            length > kLongestHtpasswdLine)
+            return "line " + std::to_string(i + 1) + ": the name's htpasswd line would take " +
+                   std::to_string(length) + " bytes, and Apache's htpasswd reads at most " +
+                   std::to_string(kLongestHtpasswdLine) + ": shorten the name";
+    return {};
+}
+
 void writeHtpasswd(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
                    bool crlf, BufferedOutput& out) {
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -20,6 +20,15 @@ std::string htpasswdNameFault(std::string_view name);
 // they hand to the system's crypt(3).
 bool htpasswdTakesMethod(std::string_view name);
 
+// Apache's htpasswd, with which such files are kept, reads lines of at most
+// this many bytes, the line end apart; a longer one spoils the whole file for it.
+constexpr std::size_t kLongestHtpasswdLine = 255;
+
+// The first name whose line with its hash would be longer than htpasswd
+// reads: "line N: ..." (N counted from 1), or empty.
+std::string htpasswdLineFault(const std::vector<std::string>& names,
+                              const std::vector<std::string>& hashes);
+
 // name:hash lines, one for each name, in order.
 void writeHtpasswd(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
                    bool crlf, BufferedOutput& out);
