@@ -1,7 +1,9 @@
 // keswold-cli's hashing: the batch's yescrypt hashes (libxcrypt's default
 // cost) on 1 and 2 jobs, beside crypt_rn called alone in a loop for as many
-// hashes, with the ratios at the end; and the peak memory of a batch by its
-// size and its jobs, each measured in a process of its own.
+// hashes, and its argon2id strings beside crypto_pwhash_str in a loop, with
+// the ratios at the end; and the peak memory of a batch by its size and its
+// jobs, each measured in a process of its own.
+#include "hash/argon2id.h"
 #include "hash/crypt_library.h"
 #include "hash/hash_batch.h"
 
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <crypt.h>
+#include <sodium.h>
 
 #include <string>
 #include <sys/resource.h>
@@ -56,6 +59,32 @@ void cryptRnLoop(benchmark::State& state) {
             char setting[CRYPT_GENSALT_OUTPUT_SIZE];
             crypt_gensalt_rn("$y$", 0, nullptr, 0, setting, sizeof setting);
             benchmark::DoNotOptimize(crypt_rn(password.c_str(), setting, &data, sizeof data));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
+// argon2id at libsodium's interactive limits: the batch's way on `jobs` jobs,
+// and the library alone in a loop.
+void argon2idBatchOnJobs(benchmark::State& state, int jobs) {
+    const auto batch = passwords(kHashes);
+    for (auto _ : state) {
+        const HashedBatch made = argon2idBatch(batch, {.jobs = jobs});
+        if (!made.error.empty())
+            state.SkipWithError(made.error.c_str());
+        benchmark::DoNotOptimize(made.hashes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
+void pwhashStrLoop(benchmark::State& state) {
+    const auto batch = passwords(kHashes);
+    for (auto _ : state) {
+        for (const std::string& password : batch) {
+            char out[crypto_pwhash_argon2id_STRBYTES];
+            benchmark::DoNotOptimize(crypto_pwhash_argon2id_str(
+                out, password.data(), password.size(), crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
+                crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE));
         }
     }
     state.SetItemsProcessed(state.iterations() * kHashes);
@@ -109,6 +138,18 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
+    benchmark::RegisterBenchmark("Argon2idBatch/jobs:1", argon2idBatchOnJobs, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Argon2idBatch/jobs:2", argon2idBatchOnJobs, 2)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("PwhashStrLoop", pwhashStrLoop)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark("PeakMemory", peakMemory)
         ->Args({16, 1})
         ->Args({64, 1})
@@ -123,6 +164,9 @@ int main(int argc, char** argv) {
     // Within 1.05: the batch's way costs no more per hash than the loop (the
     // CPU time of the whole process, which other load disturbs less).
     reporter.addRatio("HashBatch/jobs:1", "CryptRnLoop");
+    // The same for argon2id, within 1.1 of libsodium in a loop.
+    reporter.addRatio("Argon2idBatch/jobs:1", "Argon2idBatch/jobs:2");
+    reporter.addRatio("Argon2idBatch/jobs:1", "PwhashStrLoop");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -32,6 +32,7 @@ elif [ "${1:-}" = --arm64 ]; then
         libsodium-dev libxkbcommon-dev libxkbregistry-dev xkb-data libcrypt-dev
         libcairo2-dev libqrencode-dev libpaper-dev fonts-dejavu-core
         python3 python3-yaml pamtester bash-completion zsh fish poppler-utils zbar-tools
+        argon2 apache2-utils
         g++-aarch64-linux-gnu qemu-user-static
         libstdc++6:arm64 libsodium-dev:arm64 libxkbcommon-dev:arm64 libxkbregistry-dev:arm64
         libgtest-dev:arm64
@@ -45,6 +46,7 @@ else
         python3 python3-yaml pamtester cloud-init strace
         bash-completion zsh fish
         poppler-utils zbar-tools
+        argon2 apache2-utils
     )
 fi
 packages+=("$@")

@@ -41,14 +41,6 @@ bool verifies(const std::string& password, const std::string& hash) {
     return again && hash == again;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 struct Record {
     std::string name;
     std::string password;
@@ -358,6 +350,40 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
         {.args = {"--hash", "yescrypt", "--format", "csv", "--wordlist", "SOFT"},
          .message = "--hash: words of the list hold the soft hyphen, which no one can type at a "
                     "login prompt; --exclude $'\\u00ad' or --no-lookalikes drops those words"},
+        {.args = {"--hash", "argon2id", "--hash-cost", "0", "--format", "csv"},
+         .message = "--hash-cost wants a whole number, 1 or more, not '0'"},
+        {.args = {"--hash", "argon2id", "--hash-cost", "4294967296", "--format", "csv"},
+         .message = "--hash-cost for argon2id wants a whole number from 1 to 4294967295, not "
+                    "4294967296"},
+        {.args = {"--hash", "argon2id", "--hash-memory", "4194304", "--format", "csv"},
+         .message = "--hash-memory for argon2id wants a whole number from 1 to 4194303, not "
+                    "4194304"},
+        {.args = {"--hash", "argon2id", "--hash-memory", "8M", "--format", "csv"},
+         .message = "--hash-memory wants a whole number of MiB, 1 or more, not '8M'"},
+        {.args = {"--hash", "bcrypt", "--hash-memory", "8", "--format", "csv"},
+         .message = "--hash-memory goes with --hash argon2id"},
+        {.args = {"--hash-memory", "8", "--format", "csv"},
+         .message = "--hash-memory goes with --hash argon2id"},
+        {.args = {"--hash", "argon2id"}, .message = "the passwords would be lost"},
+        {.args = {"--hash", "argon2id", "--format", "chpasswd", "--names", "N", "--people",
+                  "/dev/null"},
+         .message = "--hash argon2id cannot go with --format chpasswd or cloud-init: the "
+                    "system's crypt(3), which checks the accounts' passwords, does not know "
+                    "argon2id"},
+        {.args = {"--hash", "argon2id", "--format", "cloud-init", "--names", "N"},
+         .message = "--hash argon2id cannot go with --format chpasswd or cloud-init"},
+        {.args = {"--format", "htpasswd", "--people", "/dev/null"},
+         .message = "--format htpasswd needs --names"},
+        {.args = {"--format", "htpasswd", "--names", "N"},
+         .message = "--format htpasswd writes the hashes only, and the passwords would be lost"},
+        {.args = {"--format", "htpasswd", "--names", "N", "--hash", "argon2id", "--people",
+                  "/dev/null"},
+         .message = "--format htpasswd cannot take --hash argon2id: Apache and nginx check "
+                    "bcrypt, sha256crypt, sha512crypt and yescrypt"},
+        {.args = {"--format", "htpasswd", "--names", "N", "--all", "--people", "/dev/null"},
+         .message = "--format htpasswd cannot go with --all"},
+        {.args = {"--format", "htpasswd", "--names", "N", "-l", "73", "--people", "/dev/null"},
+         .message = "bcrypt reads only the first 72 bytes"},
     };
     // The same file under two names: the link is no help.
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));
@@ -921,17 +947,22 @@ TEST_F(Provisioning, CloudInitMakesTheDefaultUserAndExpiresWhenAsked) {
 // every quarter of a second, so the cost makes the run last several of them
 // on a fast machine too.
 TEST_F(Provisioning, ProgressIsOneLineOnATerminalOnly) {
-    const ProgramRun run = runOnTerminal(
-        KESWOLD_CLI,
-        {"-n", "12", "-j", "1", "--hash", "yescrypt", "--hash-cost", "7", "--format", "csv"},
-        STDERR_FILENO);
-    EXPECT_EQ(run.status, 0);
-    const std::string& seen = run.err;
-    EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
-    EXPECT_NE(seen.find(" of 12, "), std::string::npos) << seen;
-    EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
-    EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
-    EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
+    // Costs that last several of the line's quarter seconds.
+    const Args methods[] = {{"--hash", "yescrypt", "--hash-cost", "7"},
+                            {"--hash", "argon2id", "--hash-cost", "3", "--hash-memory", "64"}};
+    for (const Args& method : methods) {
+        SCOPED_TRACE(method[1]);
+        Args args{"-n", "12", "-j", "1", "--format", "csv"};
+        args.insert(args.end(), method.begin(), method.end());
+        const ProgramRun run = runOnTerminal(KESWOLD_CLI, args, STDERR_FILENO);
+        EXPECT_EQ(run.status, 0);
+        const std::string& seen = run.err;
+        EXPECT_TRUE(seen.starts_with("\rkeswold-cli: hashing ")) << seen;
+        EXPECT_NE(seen.find(" of 12, "), std::string::npos) << seen;
+        EXPECT_NE(seen.find(" s left\033[K"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find('\n'), std::string::npos) << seen;
+        EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
+    }
 }
 
 // A person types the password of an extended batch at a login, as UTF-8, and

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "cli/formats/htpasswd.h"
 #include "text/windows1252.h"
 
 #include <algorithm>
@@ -318,9 +319,10 @@ constexpr OptionRow kOptions[] = {
     {.name = "format",
      .kind = ValueKind::Choice,
      .valueName = "FORMAT",
-     .choices = "plain csv json chpasswd cloud-init", // in the order of Format
-     .help = "plain (default), csv, json, chpasswd or cloud-init (user-data with --names "
-             "and --hash)",
+     .choices = "plain csv json chpasswd cloud-init htpasswd", // in the order of Format
+     .help = "plain (default), csv, json, chpasswd, cloud-init (user-data with --names "
+             "and --hash) or htpasswd (Apache's and nginx's name:HASH lines with --names; "
+             "bcrypt unless --hash says)",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
@@ -370,10 +372,11 @@ constexpr OptionRow kOptions[] = {
     {.name = "hash",
      .kind = ValueKind::Choice,
      .valueName = "METHOD",
-     .choices = "default yescrypt sha512crypt sha256crypt bcrypt",
+     .choices = "default yescrypt sha512crypt sha256crypt bcrypt argon2id",
      .help = "write crypt(3) hashes instead of the passwords: default (what the system "
-             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both; "
-             "the passwords are hashed and written as UTF-8, what a login receives",
+             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; or argon2id, the PHC "
+             "string applications check; csv and json get both; the passwords are hashed and "
+             "written as UTF-8, what a login receives",
      .apply =
          [](OptionSetting& s) {
              if (s.choice())
@@ -383,12 +386,23 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "the hash method's cost: yescrypt 1 to 11, the sha-crypts' rounds 1000 to "
-             "999999999, bcrypt 4 to 31 (default: the system library's)",
+             "999999999, bcrypt 4 to 31, argon2id's passes 1 to 4294967295 (default: the "
+             "system library's; argon2id 2)",
      .apply =
          [](OptionSetting& s) {
-             int cost = 0;
-             if (s.wholeNumber(1, 999999999, cost))
-                 s.options.hashCost = static_cast<unsigned long>(cost);
+             // The method's own range is checked once the method is known.
+             if (!readExactly(s.value, s.options.hashCost) || s.options.hashCost < 1)
+                 s.fail("wants a whole number, 1 or more");
+         }},
+    {.name = "hash-memory",
+     .kind = ValueKind::Text,
+     .valueName = "MIB",
+     .help = "argon2id's memory for each hash in MiB, 1 to 4194303 (default 64); the jobs "
+             "are as many as fit in the memory available",
+     .apply =
+         [](OptionSetting& s) {
+             if (!readExactly(s.value, s.options.hashMemory) || s.options.hashMemory < 1)
+                 s.fail("wants a whole number of MiB, 1 or more");
          }},
     {.name = "people",
      .kind = ValueKind::File,
@@ -522,7 +536,7 @@ void noteLeftOut(CliOptions& options, const char* name, const AllowedCodes& befo
 void checkHashing(OptionSetting& s) {
     const CliOptions& options = s.options;
     const bool hashOnly = options.format == Format::Plain || options.format == Format::Chpasswd ||
-                          options.format == Format::CloudInit;
+                          options.format == Format::CloudInit || options.format == Format::Htpasswd;
     s.shown = "--format cloud-init";
     if (options.format == Format::CloudInit && options.namesPath.empty())
         s.fail("needs --names: each user is named", false);
@@ -530,10 +544,27 @@ void checkHashing(OptionSetting& s) {
         s.fail("needs --hash: user-data holds hashes, never passwords", false);
     else if (options.format == Format::CloudInit && s.eolCrlf.value_or(false))
         s.fail("cannot go with --eol crlf", false);
+    s.shown = "--format htpasswd";
+    if (options.format == Format::Htpasswd && options.namesPath.empty())
+        s.fail("needs --names: each line is name:HASH", false);
+    else if (options.format == Format::Htpasswd && !htpasswdTakesMethod(*options.hash))
+        s.fail("cannot take --hash " + *options.hash +
+                   ": Apache and nginx check bcrypt, sha256crypt, sha512crypt and yescrypt",
+               false);
+    s.shown = "--hash argon2id";
+    if (options.hash == "argon2id" &&
+        (options.format == Format::Chpasswd || options.format == Format::CloudInit))
+        s.fail("cannot go with --format chpasswd or cloud-init: the system's crypt(3), which "
+               "checks the accounts' passwords, does not know argon2id",
+               false);
     s.shown = "--hash-cost";
     if (options.hashCost != 0 && !options.hash)
         s.fail("needs --hash", false);
-    s.shown = "--hash";
+    s.shown = "--hash-memory";
+    if (options.hashMemory != 0 && options.hash != "argon2id")
+        s.fail("goes with --hash argon2id, the only method whose memory it sets", false);
+    // htpasswd hashes without --hash too.
+    s.shown = options.format == Format::Htpasswd ? "--format htpasswd" : "--hash";
     if (options.hash && options.useAll)
         s.fail("cannot go with --all: crypt(3) reads a password only up to a NUL", false);
     else if (options.hash && hashOnly && options.peoplePath.empty() && options.slipsPath.empty())
@@ -727,6 +758,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         s.shown = "--people-json";
         s.fail("needs --people: it is about the people's file", false);
     }
+    // htpasswd lines always hold hashes: bcrypt, as Apache's own htpasswd
+    // makes them, unless --hash chooses.
+    if (options.format == Format::Htpasswd && !options.hash)
+        options.hash = "bcrypt";
     if (s.error.empty())
         checkHashing(s);
     // A text file here ends its lines with LF, wherever it goes; CR LF only

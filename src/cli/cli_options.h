@@ -12,7 +12,7 @@
 
 namespace keswold::cli {
 
-enum class Format { Plain, Csv, Json, Chpasswd, CloudInit };
+enum class Format { Plain, Csv, Json, Chpasswd, CloudInit, Htpasswd };
 
 // Everything the options ask for. A new option is a field here and a row in
 // the table of cli_options.cpp.
@@ -50,7 +50,8 @@ struct CliOptions {
     // every online core).
     std::optional<std::string> hash;
     unsigned long hashCost = 0;
-    std::string peoplePath; // empty: none
+    unsigned long long hashMemory = 0; // argon2id's MiB; 0: its default
+    std::string peoplePath;            // empty: none
     bool peopleJson = false;
     int jobs = 0;
     bool expire = false; // every account changes its password at first login

@@ -3,23 +3,27 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "hash/argon2id.h"
 #include "hash/crypt_library.h"
 #include "hash/hash_batch.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace keswold::cli {
 
 struct HashPlan {
-    std::unique_ptr<hash::CryptLibrary> library; // null: no --hash
+    std::unique_ptr<hash::CryptLibrary> library; // null: no crypt(3) method
     hash::HashRequest request;
+    std::optional<hash::Argon2Request> argon2; // --hash argon2id, with no library
 };
 
-// Checks --hash and --hash-cost for passwords whose UTF-8 takes at most
-// `longestBytes`: a usage error for a cost out of the method's range or a
-// password longer than the method reads, a file error when the library cannot be loaded. The
+// Checks --hash, --hash-cost and --hash-memory for passwords whose UTF-8 takes
+// at most `longestBytes`: a usage error for a cost out of the method's range or
+// a password longer than the method reads, a file error when the library
+// cannot be loaded. The
 // status, or kDone with `plan` ready (and empty without --hash).
 int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& plan);
 

@@ -2,6 +2,7 @@
 
 #include "cli/account_name.h"
 #include "cli/exit_status.h"
+#include "cli/formats/htpasswd.h"
 #include "files/input_file.h"
 #include "text/utf8.h"
 
@@ -117,6 +118,14 @@ NamesRead readNames(const std::string& path, Format format) {
                 return refused(kUsageError, where + ": the name is on line " +
                                                 std::to_string(seen->second) +
                                                 " too, and chpasswd would keep only the last");
+        }
+        if (format == Format::Htpasswd) {
+            if (const std::string fault = htpasswdNameFault(name); !fault.empty())
+                return refused(kUsageError, where + ": " + fault);
+            if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)
+                return refused(kUsageError,
+                               where + ": the name is on line " + std::to_string(seen->second) +
+                                   " too, and the web server would check only the first");
         }
         // No account name holds one, and a terminal would act on it.
         if (const int code = controlCode(name); code >= 0)

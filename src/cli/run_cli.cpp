@@ -5,6 +5,7 @@
 #include "cli/distinct_files.h"
 #include "cli/exit_status.h"
 #include "cli/filter_warning.h"
+#include "cli/formats/htpasswd.h"
 #include "cli/formula_names.h"
 #include "cli/hash_step.h"
 #include "cli/heap_reserve.h"
@@ -260,11 +261,14 @@ int run(CliOptions options) {
 
     const WipeOnExit wipe(batch->passwords);
     std::vector<std::string> hashes;
-    if (hashing.library)
+    if (options.hash)
         if (const int status = hashPasswords(hashing, batch->passwords, hashes); status != kDone)
             return status;
     if (const std::string fault = unshowablePassword(options, batch->passwords); !fault.empty())
         return fail(kUsageError, fault);
+    if (options.format == Format::Htpasswd)
+        if (const std::string fault = htpasswdLineFault(names.names, hashes); !fault.empty())
+            return fail(kUsageError, options.namesPath + " " + fault);
     if (const int status = writeOutputs(options, batch->passwords, names.names, hashes);
         status != kDone)
         return status;

@@ -1,9 +1,10 @@
 #include "hash/memory_bound.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace keswold::hash {
@@ -18,12 +19,25 @@ std::uint64_t memoryPerJob(const HashMethod& method, unsigned long cost) {
     return std::uint64_t{1} << (taken + 19);
 }
 
+std::optional<std::uint64_t> availableBytes(std::string_view meminfo) {
+    constexpr std::string_view kKey = "MemAvailable:";
+    const std::size_t at = meminfo.find(kKey);
+    if (at == std::string_view::npos || (at != 0 && meminfo[at - 1] != '\n'))
+        return std::nullopt;
+    std::string_view rest = meminfo.substr(at + kKey.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    std::uint64_t kibibytes = 0;
+    const auto [end, fault] = std::from_chars(rest.data(), rest.data() + rest.size(), kibibytes);
+    if (fault != std::errc() ||
+        !rest.substr(static_cast<std::size_t>(end - rest.data())).starts_with(" kB"))
+        return std::nullopt;
+    return kibibytes > UINT64_MAX / 1024 ? UINT64_MAX : kibibytes * 1024;
+}
+
 std::optional<std::uint64_t> availableMemory() {
-    std::ifstream meminfo("/proc/meminfo");
-    for (std::string line; std::getline(meminfo, line);)
-        if (line.starts_with("MemAvailable:"))
-            return std::strtoull(line.c_str() + 13, nullptr, 10) * 1024; // "   123 kB"
-    return std::nullopt;
+    std::ifstream file("/proc/meminfo");
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return availableBytes(text);
 }
 
 int jobsWithinMemory(int jobs, std::uint64_t perJob, std::optional<std::uint64_t> available) {

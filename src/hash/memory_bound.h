@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace keswold::hash {
 
 // The memory one job takes to hash with `method` at `cost` (0: the library's
 // default); 0 for a method that takes next to nothing.
 std::uint64_t memoryPerJob(const HashMethod& method, unsigned long cost);
+
+// MemAvailable of /proc/meminfo's text, in bytes; nullopt when it has none.
+std::optional<std::uint64_t> availableBytes(std::string_view meminfo);
 
 // The system's MemAvailable in bytes, or nullopt where /proc/meminfo does not
 // say.

@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keswold::testing {
 
 // The file's bytes; "<cannot read PATH>" when it cannot be opened, so that a
 // missing file never passes for an expected content, not even an empty one.
 std::string readWholeFile(const std::string& path);
+
+// The lines of `text`, without their LFs.
+std::vector<std::string> linesOf(const std::string& text);
 
 // Replaces the file's content with `bytes`; false when it could not.
 bool writeWholeFile(const std::string& path, std::string_view bytes);
