@@ -261,9 +261,10 @@ constexpr OptionRow kOptions[] = {
     {.name = "format",
      .kind = ValueKind::Choice,
      .valueName = "FORMAT",
-     .choices = "plain csv json chpasswd cloud-init", // in the order of Format
-     .help = "plain (default), csv, json, chpasswd or cloud-init (user-data with --names "
-             "and --hash)",
+     .choices = "plain csv json chpasswd cloud-init postgres", // in the order of Format
+     .help = "plain (default), csv, json, chpasswd, cloud-init (user-data with --names "
+             "and --hash) or postgres (a psql script of roles, with --names and --people or "
+             "--slips)",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
@@ -306,9 +307,10 @@ constexpr OptionRow kOptions[] = {
     {.name = "hash",
      .kind = ValueKind::Choice,
      .valueName = "METHOD",
-     .choices = "default yescrypt sha512crypt sha256crypt bcrypt",
+     .choices = "default yescrypt sha512crypt sha256crypt bcrypt scram-sha-256",
      .help = "write crypt(3) hashes instead of the passwords: default (what the system "
-             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; csv and json get both",
+             "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; or scram-sha-256, "
+             "PostgreSQL's verifiers (printable ASCII passwords only); csv and json get both",
      .apply =
          [](OptionSetting& s) {
              if (s.choice())
@@ -318,7 +320,8 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "the hash method's cost: yescrypt 1 to 11, the sha-crypts' rounds 1000 to "
-             "999999999, bcrypt 4 to 31 (default: the system library's)",
+             "999999999, bcrypt 4 to 31 (default: the system library's), scram-sha-256's "
+             "iterations 1 to 999999999 (default 4096, as PostgreSQL's)",
      .apply =
          [](OptionSetting& s) {
              int cost = 0;
@@ -451,12 +454,28 @@ void noteLeftOut(CliOptions& options, const char* name, const AllowedCodes& befo
         options.leftOut.push_back(std::move(left));
 }
 
+// --format postgres: roles and their verifiers, never plain passwords, which
+// the server may write to its log with the statement.
+void checkPostgres(OptionSetting& s) {
+    CliOptions& options = s.options;
+    if (options.format != Format::Postgres)
+        return;
+    s.shown = "--format postgres";
+    if (options.namesPath.empty())
+        s.fail("needs --names: each role is named", false);
+    else if (options.hash && *options.hash != "scram-sha-256")
+        s.fail("takes --hash scram-sha-256 only (its default): PostgreSQL logs in with no other "
+               "of these methods",
+               false);
+    options.hash = "scram-sha-256";
+}
+
 // The options of hashing, as a whole: cloud-init wants names and hashes, and
 // a run that writes hashes only must keep the passwords somewhere.
 void checkHashing(OptionSetting& s) {
     const CliOptions& options = s.options;
     const bool hashOnly = options.format == Format::Plain || options.format == Format::Chpasswd ||
-                          options.format == Format::CloudInit;
+                          options.format == Format::CloudInit || options.format == Format::Postgres;
     s.shown = "--format cloud-init";
     if (options.format == Format::CloudInit && options.namesPath.empty())
         s.fail("needs --names: each user is named", false);
@@ -657,6 +676,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         s.shown = "--people-json";
         s.fail("needs --people: it is about the people's file", false);
     }
+    if (s.error.empty())
+        checkPostgres(s);
     if (s.error.empty())
         checkHashing(s);
     // A text file here ends its lines with LF, wherever it goes; CR LF only

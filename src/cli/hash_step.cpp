@@ -4,6 +4,7 @@
 #include "cli/hash_progress.h"
 #include "generator/wipe.h"
 #include "hash/job_pool.h"
+#include "hash/scram_verifier.h"
 #include "text/windows1252.h"
 
 #include <cstdio>
@@ -29,11 +30,39 @@ std::string typed(const std::string& password, bool utf8) {
     return text;
 }
 
+constexpr const char* kScram = "scram-sha-256";
+
+// PostgreSQL runs SASLprep over a password before hashing it at login, and
+// where SASLprep would change or refuse a password the server's bytes and
+// ours could differ: printable ASCII, which SASLprep leaves alone, is all
+// this method takes.
+constexpr const char* kScramAscii =
+    "--hash scram-sha-256 takes passwords of printable ASCII only (PostgreSQL's SASLprep "
+    "would change or refuse others, and the login could fail)";
+
+int planScram(const CliOptions& options, HashPlan& plan) {
+    plan.scram = std::make_unique<hash::CryptoLibrary>();
+    if (!plan.scram->loaded())
+        return fail(kFileError, "--hash scram-sha-256: " + plan.scram->error());
+    if (!options.passphrase && options.classes.extended)
+        return fail(kUsageError, std::string(kScramAscii) + ": leave out --extended");
+    plan.request = {.method = {.name = kScram,
+                               .prefix = "SCRAM-SHA-256$",
+                               .leastCost = 1,
+                               .mostCost = 999999999,
+                               .longestPassword = 0},
+                    .cost = options.hashCost != 0 ? options.hashCost : hash::kScramIterations,
+                    .jobs = options.jobs > 0 ? options.jobs : hash::onlineCores()};
+    return kDone;
+}
+
 } // namespace
 
 int planHashing(const CliOptions& options, int length, HashPlan& plan) {
     if (!options.hash)
         return kDone;
+    if (*options.hash == kScram)
+        return planScram(options, plan);
     plan.library = std::make_unique<hash::CryptLibrary>();
     if (!plan.library->loaded())
         return fail(kFileError, "--hash: " + plan.library->error());
@@ -63,14 +92,23 @@ int planHashing(const CliOptions& options, int length, HashPlan& plan) {
 
 int hashPasswords(const HashPlan& plan, const std::vector<std::string>& passwords,
                   std::vector<std::string>& hashes) {
+    if (plan.scram)
+        for (const std::string& password : passwords)
+            if (!hash::scramTakes(password))
+                return fail(kUsageError, std::string(kScramAscii) +
+                                             ": choose a --wordlist and --separator of "
+                                             "printable ASCII");
     std::vector<std::string> typedForm;
     const WipeOnExit wipe(typedForm);
     if (plan.utf8)
         for (const std::string& password : passwords)
             typedForm.push_back(typed(password, true));
     HashProgress progress(passwords.size());
-    hash::HashedBatch made = hash::hashBatch(*plan.library, plan.utf8 ? typedForm : passwords,
-                                             plan.request, std::ref(progress));
+    hash::HashedBatch made = plan.scram
+                                 ? hash::scramBatch(*plan.scram, passwords, plan.request.cost,
+                                                    plan.request.jobs, std::ref(progress))
+                                 : hash::hashBatch(*plan.library, plan.utf8 ? typedForm : passwords,
+                                                   plan.request, std::ref(progress));
     if (!made.error.empty())
         return fail(kFileError, made.error);
     hashes = std::move(made.hashes);

@@ -4,6 +4,7 @@
 
 #include "cli/cli_options.h"
 #include "hash/crypt_library.h"
+#include "hash/crypto_library.h"
 #include "hash/hash_batch.h"
 
 #include <memory>
@@ -13,9 +14,13 @@
 namespace keswold::cli {
 
 struct HashPlan {
-    std::unique_ptr<hash::CryptLibrary> library; // null: no --hash
+    std::unique_ptr<hash::CryptLibrary> library; // null: no crypt(3) method
+    // --hash scram-sha-256: libcrypto, and request.cost the iterations.
+    std::unique_ptr<hash::CryptoLibrary> scram;
     hash::HashRequest request;
     bool utf8 = false; // codes 128-254 hashed as their UTF-8
+
+    bool hashing() const { return library || scram; }
 };
 
 // Checks --hash and --hash-cost for passwords of `length` characters: a
@@ -24,7 +29,8 @@ struct HashPlan {
 // status, or kDone with `plan` ready (and empty without --hash).
 int planHashing(const CliOptions& options, int length, HashPlan& plan);
 
-// The hash of each password, in order; the status, or kDone.
+// The hash of each password, in order; the status, or kDone. A password
+// scram-sha-256 cannot take is a usage error.
 int hashPasswords(const HashPlan& plan, const std::vector<std::string>& passwords,
                   std::vector<std::string>& hashes);
 

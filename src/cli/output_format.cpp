@@ -1,5 +1,6 @@
 #include "cli/output_format.h"
 
+#include "cli/formats/postgres.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 
@@ -234,6 +235,9 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
     }
     case Format::CloudInit:
         writeCloudInit(names, hashes, style, out);
+        return;
+    case Format::Postgres:
+        writePostgres(names, hashes, style.crlf, out);
         return;
     }
 }
