@@ -263,8 +263,8 @@ constexpr OptionRow kOptions[] = {
      .valueName = "FORMAT",
      .choices = "plain csv json chpasswd cloud-init postgres", // in the order of Format
      .help = "plain (default), csv, json, chpasswd, cloud-init (user-data with --names "
-             "and --hash) or postgres (a psql script of roles, with --names and --people or "
-             "--slips)",
+             "and --hash) or postgres (a psql script of roles and their verifiers, with "
+             "--names and --people or --slips)",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
