@@ -1,9 +1,11 @@
 // keswold-cli's hashing: the batch's yescrypt hashes (libxcrypt's default
 // cost) on 1 and 2 jobs, beside crypt_rn called alone in a loop for as many
-// hashes, with the ratios at the end; and the peak memory of a batch by its
-// size and its jobs, each measured in a process of its own.
+// hashes, with the ratios at the end; the same for scram-sha-256 verifiers
+// (4096 iterations) beside libcrypto's PBKDF2 in a loop; and the peak memory
+// of a batch by its size and its jobs, each measured in a process of its own.
 #include "hash/crypt_library.h"
 #include "hash/hash_batch.h"
+#include "hash/scram_verifier.h"
 
 #include "ratio_reporter.h"
 
@@ -61,6 +63,34 @@ void cryptRnLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kHashes);
 }
 
+void scramBatchOnJobs(benchmark::State& state, int jobs) {
+    const CryptoLibrary library;
+    const auto batch = passwords(kHashes);
+    for (auto _ : state) {
+        const HashedBatch made = scramBatch(library, batch, kScramIterations, jobs);
+        if (!made.error.empty())
+            state.SkipWithError(made.error.c_str());
+        benchmark::DoNotOptimize(made.hashes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
+// PBKDF2 alone, once a password: nearly all of a verifier's work.
+void pbkdf2Loop(benchmark::State& state) {
+    const CryptoLibrary library;
+    const auto batch = passwords(kHashes);
+    unsigned char salt[kScramSaltBytes] = {};
+    unsigned char key[32];
+    for (auto _ : state) {
+        for (const std::string& password : batch) {
+            library.pbkdf2(password.data(), static_cast<int>(password.size()), salt, sizeof salt,
+                           kScramIterations, library.sha256(), sizeof key, key);
+            benchmark::DoNotOptimize(key);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
 // The peak resident memory of a process that hashes `count` passwords on
 // `jobs` jobs, in MB: it grows with the jobs, not with the batch.
 void peakMemory(benchmark::State& state) {
@@ -109,6 +139,16 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
+    for (const int jobs : {1, 2})
+        benchmark::RegisterBenchmark(("ScramBatch/jobs:" + std::to_string(jobs)).c_str(),
+                                     scramBatchOnJobs, jobs)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    benchmark::RegisterBenchmark("Pbkdf2Loop", pbkdf2Loop)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark("PeakMemory", peakMemory)
         ->Args({16, 1})
         ->Args({64, 1})
@@ -123,6 +163,9 @@ int main(int argc, char** argv) {
     // Within 1.05: the batch's way costs no more per hash than the loop (the
     // CPU time of the whole process, which other load disturbs less).
     reporter.addRatio("HashBatch/jobs:1", "CryptRnLoop");
+    // The same two for scram-sha-256: within 1.1 of PBKDF2 alone.
+    reporter.addRatio("ScramBatch/jobs:1", "ScramBatch/jobs:2");
+    reporter.addRatio("ScramBatch/jobs:1", "Pbkdf2Loop");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

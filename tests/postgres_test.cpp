@@ -125,6 +125,12 @@ TEST_F(PostgresFormat, BadInputIsRefusedAndWritesNothing) {
         {"a\n",
          {"--format", "postgres", "--people", "P", "--passphrase", "--separator", "\xc3\xa9"},
          "choose a --wordlist and --separator of printable ASCII"},
+        {"a\n",
+         {"--format", "chpasswd", "--hash", "scram-sha-256", "--people", "P"},
+         "--hash scram-sha-256 is PostgreSQL's verifier, which no account's password takes"},
+        {"a\n",
+         {"--format", "cloud-init", "--hash", "scram-sha-256", "--people", "P"},
+         "--hash scram-sha-256 is PostgreSQL's verifier"},
     };
     ASSERT_TRUE(writeWholeFile(path("out.sql"), "old"));
     for (const auto& c : cases) {

@@ -455,9 +455,16 @@ void noteLeftOut(CliOptions& options, const char* name, const AllowedCodes& befo
 }
 
 // --format postgres: roles and their verifiers, never plain passwords, which
-// the server may write to its log with the statement.
+// the server may write to its log with the statement. A SCRAM verifier is
+// PostgreSQL's alone: no account takes it.
 void checkPostgres(OptionSetting& s) {
     CliOptions& options = s.options;
+    s.shown = "--hash scram-sha-256";
+    if (options.hash == "scram-sha-256" &&
+        (options.format == Format::Chpasswd || options.format == Format::CloudInit))
+        s.fail("is PostgreSQL's verifier, which no account's password takes: choose a crypt(3) "
+               "method",
+               false);
     if (options.format != Format::Postgres)
         return;
     s.shown = "--format postgres";
