@@ -474,6 +474,8 @@ void checkPostgres(OptionSetting& s) {
         s.fail("takes --hash scram-sha-256 only (its default): PostgreSQL logs in with no other "
                "of these methods",
                false);
+    else if (s.eolCrlf.value_or(false))
+        s.fail("cannot go with --eol crlf: psql would keep each CR in its commands' values", false);
     options.hash = "scram-sha-256";
 }
 

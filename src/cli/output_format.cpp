@@ -237,7 +237,7 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
         writeCloudInit(names, hashes, style, out);
         return;
     case Format::Postgres:
-        writePostgres(names, hashes, style.crlf, out);
+        writePostgres(names, hashes, out);
         return;
     }
 }

@@ -46,11 +46,10 @@ std::string postgresNameFault(std::string_view name) {
 }
 
 void writePostgres(const std::vector<std::string>& names, const std::vector<std::string>& verifiers,
-                   bool crlf, BufferedOutput& out) {
-    const std::string_view end = crlf ? "\r\n" : "\n";
+                   BufferedOutput& out) {
     const auto line = [&](std::string_view text) {
         out.append(text);
-        out.append(end);
+        out.append('\n');
     };
     // psql stops at the first error, and the transaction leaves every role
     // as it was.

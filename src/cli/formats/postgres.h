@@ -14,8 +14,9 @@ namespace keswold::cli {
 // most 63 bytes, not starting with the reserved "pg_"); empty when it can.
 std::string postgresNameFault(std::string_view name);
 
-// The script: each name with the verifier at the same place in `verifiers`.
+// The script, lines ended with LF: each name with the verifier at the same
+// place in `verifiers`.
 void writePostgres(const std::vector<std::string>& names, const std::vector<std::string>& verifiers,
-                   bool crlf, BufferedOutput& out);
+                   BufferedOutput& out);
 
 } // namespace keswold::cli
