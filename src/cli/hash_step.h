@@ -1,5 +1,6 @@
-// keswold-cli --hash: the method and cost checked (libxcrypt is opened only
-// here), then the batch's hashes made on every core with progress shown.
+// keswold-cli --hash: the method and cost checked (libxcrypt, or libcrypto for
+// scram-sha-256, is opened only here), then the batch's hashes made on every
+// core with progress shown.
 #pragma once
 
 #include "cli/cli_options.h"
