@@ -1,11 +1,13 @@
 // keswold-cli's hashing: the batch's yescrypt hashes (libxcrypt's default
 // cost) on 1 and 2 jobs, beside crypt_rn called alone in a loop for as many
-// hashes, and its argon2id strings beside crypto_pwhash_str in a loop, with
-// the ratios at the end; and the peak memory of a batch by its size and its
-// jobs, each measured in a process of its own.
+// hashes, its argon2id strings beside crypto_pwhash_str in a loop and its
+// scram-sha-256 verifiers (4096 iterations) beside libcrypto's PBKDF2 in a
+// loop, with the ratios at the end; and the peak memory of a batch by its size
+// and its jobs, each measured in a process of its own.
 #include "hash/argon2id.h"
 #include "hash/crypt_library.h"
 #include "hash/hash_batch.h"
+#include "hash/scram_verifier.h"
 
 #include "ratio_reporter.h"
 
@@ -90,6 +92,34 @@ void pwhashStrLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kHashes);
 }
 
+void scramBatchOnJobs(benchmark::State& state, int jobs) {
+    const CryptoLibrary library;
+    const auto batch = passwords(kHashes);
+    for (auto _ : state) {
+        const HashedBatch made = scramBatch(library, batch, kScramIterations, jobs);
+        if (!made.error.empty())
+            state.SkipWithError(made.error.c_str());
+        benchmark::DoNotOptimize(made.hashes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
+// PBKDF2 alone, once a password: nearly all of a verifier's work.
+void pbkdf2Loop(benchmark::State& state) {
+    const CryptoLibrary library;
+    const auto batch = passwords(kHashes);
+    unsigned char salt[kScramSaltBytes] = {};
+    unsigned char key[32];
+    for (auto _ : state) {
+        for (const std::string& password : batch) {
+            library.pbkdf2(password.data(), static_cast<int>(password.size()), salt, sizeof salt,
+                           kScramIterations, library.sha256(), sizeof key, key);
+            benchmark::DoNotOptimize(key);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kHashes);
+}
+
 // The peak resident memory of a process that hashes `count` passwords on
 // `jobs` jobs, in MB: it grows with the jobs, not with the batch.
 void peakMemory(benchmark::State& state) {
@@ -150,6 +180,16 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
+    for (const int jobs : {1, 2})
+        benchmark::RegisterBenchmark(("ScramBatch/jobs:" + std::to_string(jobs)).c_str(),
+                                     scramBatchOnJobs, jobs)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    benchmark::RegisterBenchmark("Pbkdf2Loop", pbkdf2Loop)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark("PeakMemory", peakMemory)
         ->Args({16, 1})
         ->Args({64, 1})
@@ -167,6 +207,9 @@ int main(int argc, char** argv) {
     // The same for argon2id, within 1.1 of libsodium in a loop.
     reporter.addRatio("Argon2idBatch/jobs:1", "Argon2idBatch/jobs:2");
     reporter.addRatio("Argon2idBatch/jobs:1", "PwhashStrLoop");
+    // The same two for scram-sha-256: within 1.1 of PBKDF2 alone.
+    reporter.addRatio("ScramBatch/jobs:1", "ScramBatch/jobs:2");
+    reporter.addRatio("ScramBatch/jobs:1", "Pbkdf2Loop");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -12,7 +12,7 @@
 # libxcrypt, which keswold-cli opens for --hash only.
 set(KESWOLD_CLI_DEPENDS libcrypt1)
 set(KESWOLD_CLI_RECOMMENDS "libxkbcommon0 (>= 1.0.0)" "libxkbregistry0 (>= 1.0.0)" libcairo2
-    libfreetype6 libqrencode4 "libpaper2 | libpaper1")
+    libfreetype6 libqrencode4 "libpaper2 | libpaper1" "libssl3t64 | libssl3")
 # The faces the list, the fields and the rest of the window are drawn in, and
 # the command the window's package holds nothing of.
 set(KESWOLD_WINDOW_DEPENDS "keswold-cli (= ${PROJECT_VERSION})" fonts-ocr-a fonts-dejavu-core)
@@ -79,7 +79,8 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-wayland") # native on Wayland, n
 # dpkg-shlibdeps cannot see it), naming the package of any that is missing
 # while everything else works: the keyboard libraries for --typeable (the
 # functions used came with 1.0), and for --slips cairo, FreeType, libqrencode
-# and libpaper (libpaper2 on Debian 13, libpaper1 before it).
+# and libpaper (libpaper2 on Debian 13, libpaper1 before it); libcrypto for
+# --hash scram-sha-256 (libssl3t64 on Debian 13, libssl3 before it).
 list(JOIN KESWOLD_CLI_RECOMMENDS ", " CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS)
 
 include(CPack)

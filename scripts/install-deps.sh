@@ -9,6 +9,11 @@
 # (the arm64 architecture is added to dpkg for them).
 set -euo pipefail
 
+# libcrypto (for --hash scram-sha-256, loaded when asked for) is in libssl3,
+# renamed libssl3t64 on Debian 13.
+libssl=libssl3
+apt-cache show libssl3t64 >/dev/null 2>&1 && libssl=libssl3t64
+
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libsodium-dev
@@ -17,6 +22,7 @@ packages=(
     libcrypt-dev
     fonts-ocr-a fonts-dejavu-core
     libcairo2-dev libqrencode-dev libpaper-dev
+    "$libssl"
 )
 arm64=0
 if [ "${1:-}" = --run ]; then
@@ -37,13 +43,13 @@ elif [ "${1:-}" = --arm64 ]; then
         libstdc++6:arm64 libsodium-dev:arm64 libxkbcommon-dev:arm64 libxkbregistry-dev:arm64
         libgtest-dev:arm64
         libcrypt-dev:arm64 libcairo2-dev:arm64 libfreetype-dev:arm64 libqrencode-dev:arm64
-        libpaper-dev:arm64
+        libpaper-dev:arm64 "$libssl:arm64"
     )
 else
     packages+=(
         libgtest-dev libbenchmark-dev
         desktop-file-utils appstream dpkg-dev file lintian
-        python3 python3-yaml pamtester cloud-init strace
+        python3 python3-yaml pamtester cloud-init strace postgresql
         bash-completion zsh fish
         poppler-utils zbar-tools
         argon2 apache2-utils

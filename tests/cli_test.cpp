@@ -455,10 +455,11 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--length", "-3"}, 2, "not '-3'"},
         {{"--format", "xml"},
          2,
-         "--format wants plain, csv, json, chpasswd, cloud-init or htpasswd, not 'xml'"},
+         "--format wants plain, csv, json, chpasswd, cloud-init, htpasswd or postgres, not 'xml'"},
         {{"--form=chpass"},
          2,
-         "--format wants plain, csv, json, chpasswd, cloud-init or htpasswd, not 'chpass'"},
+         "--format wants plain, csv, json, chpasswd, cloud-init, htpasswd or postgres, not "
+         "'chpass'"},
         {{"-o", ""}, 2, "-o wants a file name"},
         {{"--names="}, 2, "--names wants a file name"},
         {{"--eol", "cr"}, 2, "--eol wants lf or crlf, not 'cr'"},

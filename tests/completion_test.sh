@@ -53,7 +53,7 @@ for prefix in /usr/local /usr; do
         chmod +x "$base/emulated$prefix/keswold-cli"
         PATH=$base/emulated$prefix:$PATH
     fi
-    options=$(keswold-cli --help | grep -oE '^  (-[a-z], )? *--[a-z0-9-]+' |
+    options=$(keswold-cli --help | grep -oE '^(  -[a-z], |      )--[a-z0-9-]+' |
         grep -oE -- '--[a-z0-9-]+' | sort | paste -sd' ' -)
     [ -n "$options" ] || fail "--help lists no options"
     layouts=$(keswold-cli --list-typeable-layouts)
@@ -65,7 +65,7 @@ for prefix in /usr/local /usr; do
     if [ $prefix = /usr/local ]; then # the whole table once
         cases+=(
             "bash zsh fish|keswold-cli --|$options"
-            "bash zsh fish|keswold-cli -n 3 --format |chpasswd cloud-init csv htpasswd json plain"
+            "bash zsh fish|keswold-cli -n 3 --format |chpasswd cloud-init csv htpasswd json plain postgres"
             "bash zsh fish|keswold-cli --format json --eol=|crlf lf"
             "bash zsh fish|keswold-cli -o $base/files/al|alpha.txt alps"
             "bash zsh fish|keswold-cli --names $base/files/b|beta.txt"
@@ -75,6 +75,7 @@ for prefix in /usr/local /usr; do
             "bash zsh fish|keswold-cli --typeable xx|"
             "bash|keswold-cli --typeable=us,de\\(nod|de(nodeadkeys)"
             "bash|keswold-cli --form c|chpasswd cloud-init csv"
+            "bash zsh fish|keswold-cli --hash s|scram-sha-256 sha256crypt sha512crypt"
             "bash|keswold-cli --output=$base/files/alp|alpha.txt alps"
         )
     fi

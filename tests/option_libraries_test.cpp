@@ -102,3 +102,30 @@ TEST(OptionLibraries, ALibraryThatCannotBeLoadedIsNamedWithItsPackage) {
         EXPECT_EQ(readWholeFile(output).size(), 11u) << "ten characters and LF";
     }
 }
+
+TEST(OptionLibraries, LibcryptoIsLoadedOnlyForScramAndNamedWithItsPackage) {
+#ifdef KESWOLD_TEST_EMULATED
+    GTEST_SKIP() << "what the system's own loader does: not under an emulator";
+#endif
+    for (const char* method : {"sha256crypt", "scram-sha-256"}) {
+        const ProgramRun run =
+            runCliWith({"LD_DEBUG=files"}, {"-n", "1", "--hash", method, "--format", "csv"});
+        ASSERT_EQ(run.status, 0) << method << ": " << run.err;
+        EXPECT_EQ(loaded(run, "libcrypto.so.3"), method == std::string("scram-sha-256")) << method;
+    }
+
+    const ScratchFolder folder;
+    ASSERT_TRUE(writeWholeFile((folder.path() / "libcrypto.so.3").string(), ""));
+    const std::string output = (folder.path() / "out.csv").string();
+    ASSERT_TRUE(writeWholeFile(output, "old content"));
+    const ProgramRun broken =
+        runCliWith({"LD_LIBRARY_PATH=" + folder.path().string()},
+                   {"-n", "1", "--hash", "scram-sha-256", "--format", "csv", "-o", output});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err.rfind("keswold-cli: --hash scram-sha-256: cannot load libcrypto.so.3 "
+                               "(install the package libssl3 or libssl3t64): ",
+                               0),
+              0u)
+        << broken.err;
+    EXPECT_EQ(readWholeFile(output), "old content");
+}

@@ -319,10 +319,11 @@ constexpr OptionRow kOptions[] = {
     {.name = "format",
      .kind = ValueKind::Choice,
      .valueName = "FORMAT",
-     .choices = "plain csv json chpasswd cloud-init htpasswd", // in the order of Format
+     .choices = "plain csv json chpasswd cloud-init htpasswd postgres", // in the order of Format
      .help = "plain (default), csv, json, chpasswd, cloud-init (user-data with --names "
-             "and --hash) or htpasswd (Apache's and nginx's name:HASH lines with --names; "
-             "bcrypt unless --hash says)",
+             "and --hash), htpasswd (Apache's and nginx's name:HASH lines with --names; "
+             "bcrypt unless --hash says) or postgres (a psql script of roles and their "
+             "verifiers, with --names and --people or --slips)",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
@@ -372,10 +373,11 @@ constexpr OptionRow kOptions[] = {
     {.name = "hash",
      .kind = ValueKind::Choice,
      .valueName = "METHOD",
-     .choices = "default yescrypt sha512crypt sha256crypt bcrypt argon2id",
+     .choices = "default yescrypt sha512crypt sha256crypt bcrypt argon2id scram-sha-256",
      .help = "write crypt(3) hashes instead of the passwords: default (what the system "
              "prefers), yescrypt, sha512crypt, sha256crypt or bcrypt; or argon2id, the PHC "
-             "string applications check; csv and json get both; the passwords are hashed and "
+             "string applications check; or scram-sha-256, PostgreSQL's verifiers (printable "
+             "ASCII passwords only); csv and json get both; the passwords are hashed and "
              "written as UTF-8, what a login receives",
      .apply =
          [](OptionSetting& s) {
@@ -386,8 +388,9 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "the hash method's cost: yescrypt 1 to 11, the sha-crypts' rounds 1000 to "
-             "999999999, bcrypt 4 to 31, argon2id's passes 1 to 4294967295 (default: the "
-             "system library's; argon2id 2)",
+             "999999999, bcrypt 4 to 31, argon2id's passes 1 to 4294967295, scram-sha-256's "
+             "iterations 1 to 999999999 (default: the system library's; argon2id 2; "
+             "scram-sha-256 4096, as PostgreSQL's)",
      .apply =
          [](OptionSetting& s) {
              // The method's own range is checked once the method is known.
@@ -531,12 +534,38 @@ void noteLeftOut(CliOptions& options, const char* name, const AllowedCodes& befo
         options.leftOut.push_back(std::move(left));
 }
 
+// --format postgres: roles and their verifiers, never plain passwords, which
+// the server may write to its log with the statement. A SCRAM verifier is
+// PostgreSQL's alone: no account takes it.
+void checkPostgres(OptionSetting& s) {
+    CliOptions& options = s.options;
+    s.shown = "--hash scram-sha-256";
+    if (options.hash == "scram-sha-256" &&
+        (options.format == Format::Chpasswd || options.format == Format::CloudInit))
+        s.fail("is PostgreSQL's verifier, which no account's password takes: choose a crypt(3) "
+               "method",
+               false);
+    if (options.format != Format::Postgres)
+        return;
+    s.shown = "--format postgres";
+    if (options.namesPath.empty())
+        s.fail("needs --names: each role is named", false);
+    else if (options.hash && *options.hash != "scram-sha-256")
+        s.fail("takes --hash scram-sha-256 only (its default): PostgreSQL logs in with no other "
+               "of these methods",
+               false);
+    else if (s.eolCrlf.value_or(false))
+        s.fail("cannot go with --eol crlf: psql would keep each CR in its commands' values", false);
+    options.hash = "scram-sha-256";
+}
+
 // The options of hashing, as a whole: cloud-init wants names and hashes, and
 // a run that writes hashes only must keep the passwords somewhere.
 void checkHashing(OptionSetting& s) {
     const CliOptions& options = s.options;
     const bool hashOnly = options.format == Format::Plain || options.format == Format::Chpasswd ||
-                          options.format == Format::CloudInit || options.format == Format::Htpasswd;
+                          options.format == Format::CloudInit ||
+                          options.format == Format::Htpasswd || options.format == Format::Postgres;
     s.shown = "--format cloud-init";
     if (options.format == Format::CloudInit && options.namesPath.empty())
         s.fail("needs --names: each user is named", false);
@@ -762,6 +791,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     // makes them, unless --hash chooses.
     if (options.format == Format::Htpasswd && !options.hash)
         options.hash = "bcrypt";
+    if (s.error.empty())
+        checkPostgres(s);
     if (s.error.empty())
         checkHashing(s);
     // A text file here ends its lines with LF, wherever it goes; CR LF only

@@ -12,7 +12,7 @@
 
 namespace keswold::cli {
 
-enum class Format { Plain, Csv, Json, Chpasswd, CloudInit, Htpasswd };
+enum class Format { Plain, Csv, Json, Chpasswd, CloudInit, Htpasswd, Postgres };
 
 // Everything the options ask for. A new option is a field here and a row in
 // the table of cli_options.cpp.

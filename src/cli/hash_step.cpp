@@ -5,6 +5,7 @@
 #include "generator/wipe.h"
 #include "hash/job_pool.h"
 #include "hash/memory_bound.h"
+#include "hash/scram_verifier.h"
 #include "text/windows1252.h"
 
 #include <algorithm>
@@ -74,6 +75,32 @@ int planArgon2(const CliOptions& options, HashPlan& plan) {
     return kDone;
 }
 
+constexpr const char* kScram = "scram-sha-256";
+
+// PostgreSQL runs SASLprep over a password before hashing it at login, and
+// where SASLprep would change or refuse a password the server's bytes and
+// ours could differ: printable ASCII, which SASLprep leaves alone, is all
+// this method takes.
+constexpr const char* kScramAscii =
+    "--hash scram-sha-256 takes passwords of printable ASCII only (PostgreSQL's SASLprep "
+    "would change or refuse others, and the login could fail)";
+
+int planScram(const CliOptions& options, HashPlan& plan) {
+    plan.scram = std::make_unique<hash::CryptoLibrary>();
+    if (!plan.scram->loaded())
+        return fail(kFileError, "--hash scram-sha-256: " + plan.scram->error());
+    if (!options.passphrase && options.classes.extended)
+        return fail(kUsageError, std::string(kScramAscii) + ": leave out --extended");
+    plan.request = {.method = {.name = kScram,
+                               .prefix = "SCRAM-SHA-256$",
+                               .leastCost = 1,
+                               .mostCost = 999999999,
+                               .longestPassword = 0},
+                    .cost = options.hashCost != 0 ? options.hashCost : hash::kScramIterations,
+                    .jobs = options.jobs > 0 ? options.jobs : hash::onlineCores()};
+    return kDone;
+}
+
 } // namespace
 
 int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& plan) {
@@ -81,6 +108,8 @@ int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& p
         return kDone;
     if (*options.hash == "argon2id")
         return planArgon2(options, plan);
+    if (*options.hash == kScram)
+        return planScram(options, plan);
     plan.library = std::make_unique<hash::CryptLibrary>();
     if (!plan.library->loaded())
         return fail(kFileError, "--hash: " + plan.library->error());
@@ -107,6 +136,12 @@ int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& p
 
 int hashPasswords(const HashPlan& plan, const std::vector<std::string>& passwords,
                   std::vector<std::string>& hashes) {
+    if (plan.scram)
+        for (const std::string& password : passwords)
+            if (!hash::scramTakes(password))
+                return fail(kUsageError, std::string(kScramAscii) +
+                                             ": choose a --wordlist and --separator of "
+                                             "printable ASCII");
     // The form a login receives: reserved whole, so that no regrowth leaves a
     // copy of a password behind unwiped.
     std::vector<std::string> typedForm;
@@ -121,6 +156,9 @@ int hashPasswords(const HashPlan& plan, const std::vector<std::string>& password
         request.jobs = jobsForMemory("argon2id", request.jobs, hash::argon2BytesPerJob(request),
                                      passwords.size());
         made = hash::argon2idBatch(typedForm, request, std::ref(progress));
+    } else if (plan.scram) {
+        made = hash::scramBatch(*plan.scram, typedForm, plan.request.cost, plan.request.jobs,
+                                std::ref(progress));
     } else {
         hash::HashRequest request = plan.request;
         request.jobs =

@@ -1,10 +1,12 @@
-// keswold-cli --hash: the method and cost checked (libxcrypt is opened only
-// here), then the batch's hashes made on every core with progress shown.
+// keswold-cli --hash: the method and cost checked (libxcrypt, or libcrypto for
+// scram-sha-256, is opened only here), then the batch's hashes made on every
+// core with progress shown.
 #pragma once
 
 #include "cli/cli_options.h"
 #include "hash/argon2id.h"
 #include "hash/crypt_library.h"
+#include "hash/crypto_library.h"
 #include "hash/hash_batch.h"
 
 #include <memory>
@@ -16,8 +18,12 @@ namespace keswold::cli {
 
 struct HashPlan {
     std::unique_ptr<hash::CryptLibrary> library; // null: no crypt(3) method
+    // --hash scram-sha-256: libcrypto, and request.cost the iterations.
+    std::unique_ptr<hash::CryptoLibrary> scram;
     hash::HashRequest request;
     std::optional<hash::Argon2Request> argon2; // --hash argon2id, with no library
+
+    bool hashing() const { return library || scram || argon2; }
 };
 
 // Checks --hash, --hash-cost and --hash-memory for passwords whose UTF-8 takes
@@ -28,7 +34,7 @@ struct HashPlan {
 int planHashing(const CliOptions& options, std::size_t longestBytes, HashPlan& plan);
 
 // The hash of each password's UTF-8, the form a login receives, in order; the
-// status, or kDone.
+// status, or kDone. A password scram-sha-256 cannot take is a usage error.
 int hashPasswords(const HashPlan& plan, const std::vector<std::string>& passwords,
                   std::vector<std::string>& hashes);
 

@@ -63,7 +63,8 @@ AllowedCodes codesOfPassphrases(const std::vector<std::string>& words,
 }
 
 std::string untypeableAtLogin(const CliOptions& options, const AllowedCodes& drawn) {
-    if (!addressesLogin(options))
+    // scram-sha-256 takes printable ASCII only, and says so itself.
+    if (!addressesLogin(options) || options.hash == "scram-sha-256")
         return {};
     // The separator is the user's own choice, and told first.
     const AllowedCodes inSeparator = codesOfPassphrases({}, options.separator);

@@ -3,6 +3,7 @@
 #include "cli/account_name.h"
 #include "cli/exit_status.h"
 #include "cli/formats/htpasswd.h"
+#include "cli/formats/postgres.h"
 #include "files/input_file.h"
 #include "text/utf8.h"
 
@@ -114,10 +115,6 @@ NamesRead readNames(const std::string& path, Format format) {
         if (format == Format::Chpasswd || format == Format::CloudInit) {
             if (const std::string fault = chpasswdFault(name); !fault.empty())
                 return refused(kUsageError, where + ": " + fault);
-            if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)
-                return refused(kUsageError, where + ": the name is on line " +
-                                                std::to_string(seen->second) +
-                                                " too, and chpasswd would keep only the last");
         }
         if (format == Format::Htpasswd) {
             if (const std::string fault = htpasswdNameFault(name); !fault.empty())
@@ -127,6 +124,16 @@ NamesRead readNames(const std::string& path, Format format) {
                                where + ": the name is on line " + std::to_string(seen->second) +
                                    " too, and the web server would check only the first");
         }
+        if (format == Format::Postgres)
+            if (const std::string fault = postgresNameFault(name); !fault.empty())
+                return refused(kUsageError, where + ": " + fault);
+        if (format == Format::Chpasswd || format == Format::CloudInit || format == Format::Postgres)
+            if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)
+                return refused(kUsageError,
+                               where + ": the name is on line " + std::to_string(seen->second) +
+                                   " too, and " +
+                                   (format == Format::Postgres ? "PostgreSQL" : "chpasswd") +
+                                   " would keep only the last");
         // No account name holds one, and a terminal would act on it.
         if (const int code = controlCode(name); code >= 0)
             return refused(kUsageError, where + ": a control code (" + hexByte(code) +

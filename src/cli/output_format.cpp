@@ -1,6 +1,7 @@
 #include "cli/output_format.h"
 
 #include "cli/formats/htpasswd.h"
+#include "cli/formats/postgres.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
 
@@ -238,6 +239,9 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
         return;
     case Format::Htpasswd:
         writeHtpasswd(names, hashes, style.crlf, out);
+        return;
+    case Format::Postgres:
+        writePostgres(names, hashes, out);
         return;
     }
 }

@@ -1,5 +1,6 @@
 // How keswold-cli writes a batch: plain lines, CSV, JSON, chpasswd lines or
-// cloud-init user-data, with or without crypt(3) hashes.
+// cloud-init user-data, with or without crypt(3) hashes; or a psql script of
+// PostgreSQL roles and their verifiers.
 #pragma once
 
 #include "cli/buffered_output.h"

@@ -261,7 +261,7 @@ int run(CliOptions options) {
 
     const WipeOnExit wipe(batch->passwords);
     std::vector<std::string> hashes;
-    if (options.hash)
+    if (hashing.hashing())
         if (const int status = hashPasswords(hashing, batch->passwords, hashes); status != kDone)
             return status;
     if (const std::string fault = unshowablePassword(options, batch->passwords); !fault.empty())

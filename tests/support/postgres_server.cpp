@@ -1,0 +1,135 @@
+#include "support/postgres_server.h"
+
+#include "support/files.h"
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace keswold::testing {
+namespace {
+
+constexpr const char* kSuperuser = "keswold_admin";
+
+// The newest PostgreSQL installed: 15 on Debian 12, 17 on 13.
+std::string newestBin() {
+    std::string newest;
+    int version = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", error)) {
+        const int v = std::atoi(entry.path().filename().c_str());
+        if (v > version && fs::exists(entry.path() / "bin" / "postgres")) {
+            version = v;
+            newest = (entry.path() / "bin").string();
+        }
+    }
+    return newest;
+}
+
+// A port on 127.0.0.1 that nothing listens on now.
+int freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+} // namespace
+
+PostgresServer::PostgresServer() : bin_(newestBin()) {
+    if (bin_.empty()) {
+        error_ = "PostgreSQL's programs are not installed (package postgresql)";
+        return;
+    }
+    char folder[] = "/tmp/keswold-postgres.XXXXXX";
+    if (!mkdtemp(folder)) {
+        error_ = "cannot make a scratch folder";
+        return;
+    }
+    folder_ = folder;
+    // The server refuses to run as root: its files belong to postgres.
+    if (geteuid() == 0) {
+        const passwd* user = getpwnam("postgres");
+        if (!user || chown(folder, user->pw_uid, user->pw_gid) != 0) {
+            error_ = "no postgres user to run the server as";
+            return;
+        }
+    }
+    const std::string data = folder_ + "/data";
+    const ProgramRun init =
+        asOwner({bin_ + "/initdb", "-D", data, "-U", kSuperuser, "--auth-local=trust",
+                 "--auth-host=scram-sha-256", "--encoding=UTF8", "--locale=C.UTF-8", "--no-sync"});
+    if (init.status != 0) {
+        error_ = "initdb failed: " + init.err;
+        return;
+    }
+    // Only the test's socket and loopback TCP, where SCRAM is required.
+    writeWholeFile(data + "/pg_hba.conf", "local all all trust\n"
+                                          "host all all 127.0.0.1/32 scram-sha-256\n");
+    port_ = freePort();
+    const std::string options = "-k " + folder_ + " -h 127.0.0.1 -p " + std::to_string(port_) +
+                                " -c fsync=off -c password_encryption=scram-sha-256";
+    const ProgramRun start = asOwner(
+        {bin_ + "/pg_ctl", "start", "-w", "-D", data, "-l", folder_ + "/log", "-o", options});
+    started_ = true; // stopped in any case: pg_ctl may fail after the start
+    if (start.status != 0)
+        error_ = "the server did not start: " + start.err + readWholeFile(folder_ + "/log");
+}
+
+PostgresServer::~PostgresServer() {
+    if (started_) {
+        const std::string data = folder_ + "/data";
+        if (asOwner({bin_ + "/pg_ctl", "stop", "-D", data, "-m", "immediate"}).status != 0) {
+            // The server's pid is the first line of its pid file.
+            const pid_t pid = std::atoi(readWholeFile(data + "/postmaster.pid").c_str());
+            if (pid > 0)
+                kill(pid, SIGKILL);
+        }
+    }
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+}
+
+ProgramRun PostgresServer::asOwner(const std::vector<std::string>& command) const {
+    if (geteuid() != 0)
+        return runProgram(command.front(), {command.begin() + 1, command.end()});
+    std::vector<std::string> args{"-u", "postgres", "--"};
+    args.insert(args.end(), command.begin(), command.end());
+    return runProgram("/usr/sbin/runuser", args);
+}
+
+ProgramRun PostgresServer::admin(const std::vector<std::string>& args) const {
+    std::vector<std::string> line{"-X", "-h",       folder_, "-p",      std::to_string(port_),
+                                  "-U", kSuperuser, "-d",    "postgres"};
+    line.insert(line.end(), args.begin(), args.end());
+    return runProgram(bin_ + "/psql", line);
+}
+
+std::string PostgresServer::query(const std::string& sql) const {
+    return admin({"-tA", "-c", sql}).out;
+}
+
+std::string PostgresServer::logIn(const std::string& role, const std::string& password) const {
+    const ProgramRun run = runProgram(
+        "/usr/bin/env", {"PGPASSWORD=" + password, "PGCONNECT_TIMEOUT=10", bin_ + "/psql", "-X",
+                         "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", role, "-d",
+                         "postgres", "-tA", "-c", "SELECT current_user"});
+    return run.status == 0 ? run.out : std::string();
+}
+
+} // namespace keswold::testing

@@ -1,0 +1,45 @@
+// A PostgreSQL server of a test's own: a cluster made by initdb in a scratch
+// folder, listening on a socket there and on 127.0.0.1 at a free port only,
+// SCRAM-SHA-256 required over TCP; stopped when the object goes, whatever
+// the test's outcome. Run as root, the server runs as the postgres user.
+#pragma once
+
+#include "support/child_process.h"
+
+#include <string>
+#include <vector>
+
+namespace keswold::testing {
+
+class PostgresServer {
+  public:
+    PostgresServer();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // Why the server is not running (no PostgreSQL here, initdb or start
+    // failed); empty while it runs.
+    const std::string& error() const { return error_; }
+    // Where the programs are missing altogether: a reason to skip.
+    bool missing() const { return bin_.empty(); }
+
+    // psql -X as the cluster's superuser over the socket, with `args` after.
+    ProgramRun admin(const std::vector<std::string>& args) const;
+    // The text of `sql` run as the superuser, rows one a line.
+    std::string query(const std::string& sql) const;
+    // psql over TCP as `role` with `password`: what SELECT current_user says,
+    // or empty when the login is refused.
+    std::string logIn(const std::string& role, const std::string& password) const;
+
+  private:
+    ProgramRun asOwner(const std::vector<std::string>& command) const;
+
+    std::string bin_;    // /usr/lib/postgresql/<version>/bin
+    std::string folder_; // holds the cluster, the socket and the log
+    int port_ = 0;
+    bool started_ = false;
+    std::string error_;
+};
+
+} // namespace keswold::testing
