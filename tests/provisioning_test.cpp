@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <pty.h>
+#include <regex>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -150,6 +151,26 @@ TEST_F(Provisioning, SeededRunsRepeatThePasswordsButNeverTheHashes) {
     }
     EXPECT_EQ(plain.out, "xZpkUPWoBM\naHZJHXvZxp\nvHMgusznVb\n");
     EXPECT_NE(hashes[0], hashes[1]);
+}
+
+TEST_F(Provisioning, EachMethodHasItsStatedDefaultCost) {
+    struct Case {
+        const char* method;
+        const char* hash; // the whole hash, its cost spelt out where it shows
+    };
+    const Case cases[] = {
+        {.method = "yescrypt", .hash = R"(\$y\$j9T\$[^$]+\$[^$]+)"},
+        // 5000 rounds is the one count sha-crypt leaves out of the hash.
+        {.method = "sha512crypt", .hash = R"(\$6\$[^$]+\$[^$]+)"},
+        {.method = "sha256crypt", .hash = R"(\$5\$[^$]+\$[^$]+)"},
+        {.method = "bcrypt", .hash = R"(\$2b\$12\$[^$]+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const ProgramRun run = runCli({"-n", "1", "--hash", c.method, "--people", "/dev/null"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(std::string(c.hash) + "\n"))) << run.out;
+    }
 }
 
 TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {

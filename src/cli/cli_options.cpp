@@ -318,7 +318,7 @@ constexpr OptionRow kOptions[] = {
      .kind = ValueKind::Text,
      .valueName = "N",
      .help = "the hash method's cost: yescrypt 1 to 11, the sha-crypts' rounds 1000 to "
-             "999999999, bcrypt 4 to 31 (default: the system library's)",
+             "999999999, bcrypt 4 to 31 (default: yescrypt 5, sha-crypts 5000, bcrypt 12)",
      .apply =
          [](OptionSetting& s) {
              int cost = 0;

@@ -14,7 +14,7 @@ namespace keswold::hash {
 
 struct HashRequest {
     HashMethod method;
-    unsigned long cost = 0; // 0: libxcrypt's default for the method
+    unsigned long cost = 0; // 0: the method's defaultCost
     int jobs = 1;
 };
 

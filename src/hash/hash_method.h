@@ -16,6 +16,9 @@ struct HashMethod {
     unsigned long mostCost;
     // The longest password it reads whole; longer ones would be cut short.
     std::size_t longestPassword;
+    // The cost when none is asked for (see hash_method.cpp for where each
+    // figure comes from).
+    unsigned long defaultCost;
 };
 
 // yescrypt, sha512crypt, sha256crypt and bcrypt, in the order --hash lists
