@@ -681,11 +681,43 @@ TEST_F(CliTest, AFilterThatLeavesLittleIsTold) {
     }
 }
 
-TEST_F(CliTest, SeedTextIsReadAsTheSeedFieldReadsIt) {
-    const ProgramRun run = runCli({"--seed", "abc"});
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "keswold-cli: the seed 'abc' is read as the number 0\n");
-    EXPECT_EQ(run.out, runCli({"--seed", "0"}).out);
+TEST_F(CliTest, ASeedReadAsAnotherNumberIsRefusedAndOneWrittenOtherwiseIsTaken) {
+    struct Case {
+        const char* seed;
+        const char* readAs; // nullptr: taken, and gives the batch of `same`
+        const char* same = nullptr;
+    };
+    const Case cases[] = {
+        {.seed = "correct horse battery staple", .readAs = "0"},
+        {.seed = "", .readAs = "0"},
+        {.seed = "12abc", .readAs = "12"},
+        {.seed = "7e", .readAs = "7"},
+        {.seed = "1e400", .readAs = "1.7976931348623157e+308"},
+        {.seed = "12345678901234567890123456789", .readAs = "1.2345678901234568e+28"},
+        {.seed = "12345678901234567890123456788", .readAs = "1.2345678901234568e+28"},
+        {.seed = "0.30000000000000000001", .readAs = "0.3"},
+        {.seed = "123456789012345678", .readAs = "123456789012345680"},
+        {.seed = "007", .readAs = nullptr, .same = "7"},
+        {.seed = " -0.50 ", .readAs = nullptr, .same = "-0.5"},
+        {.seed = "32e3", .readAs = nullptr, .same = "32000"},
+        {.seed = "0.1", .readAs = nullptr, .same = "0.1"},
+        {.seed = "-0", .readAs = nullptr, .same = "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.seed + "'");
+        const ProgramRun run = runCli({"--seed", c.seed, "-n", "3"});
+        if (c.readAs) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find(std::string("--seed '") + c.seed +
+                                   "' would be read as the number " + c.readAs + ", "),
+                      std::string::npos)
+                << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, runCli({"--seed", c.same, "-n", "3"}).out);
+    }
 }
 
 TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {

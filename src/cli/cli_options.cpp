@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "text/exact_number.h"
+#include "text/numeric_text.h"
 #include "text/windows1252.h"
 
 #include <algorithm>
@@ -239,12 +241,21 @@ constexpr OptionRow kOptions[] = {
     {.name = "seed",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
-     .help = "Seed mode: TEXT is read as the window's seed field reads it; the same seed and "
-             "options give the window's batch",
+     .help = "Seed mode: TEXT is a number, read as the window's seed field reads it; the same "
+             "seed and options give the window's batch",
      .apply =
          [](OptionSetting& s) {
              if (fieldCharacters(s.value) > kMaxSeedCharacters)
                  s.fail("holds at most 80 characters, as the window's seed field does", false);
+             // The field keeps the number a text starts with, to a double's
+             // precision: two seeds told apart only past that would give one
+             // batch, and a word would give the batch of 0.
+             if (!readsAsWritten(s.value))
+                 s.fail("'" + std::string(s.value) + "' would be read as the number " +
+                            textForm(readNumber(s.value)) +
+                            ", as the window's seed field reads it: give a number that is "
+                            "read as written (15 significant digits or fewer always are)",
+                        false);
              s.options.seed = std::string(s.value);
          }},
     {.name = "output",
