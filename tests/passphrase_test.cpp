@@ -352,6 +352,11 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
         {.list = "alpha\nbeta\xC2\xA0gamma\n", .message = "list line 2: a blank in the word"},
         {.list = "alpha\n\nbeta\tgamma\n", .message = "list line 3: a control code in the word"},
         {.list = "alpha\nbeta\x7f\n", .message = "list line 2: a control code in the word"},
+        // Only dice numbers (1 to 6) before a tab make a dice-numbered line.
+        {.list = "alpha\n11171\tbeta\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\n\tbeta\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\n11111\tbeta\tgamma\n",
+         .message = "list line 2: a control code in the word"},
         {.list = "alpha\nbeta\xC2\x81\n", .message = "list line 2: a control code in the word"},
         {.list = "alpha\nbe\rta\n", .message = "list line 2: a control code in the word"},
         {.list = "alpha\n" + thirty + "a\n",
@@ -436,6 +441,21 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         EXPECT_EQ(readWholeFile(target), "old content");
     }
+}
+
+// The EFF and Diceware lists as published: a dice number and a tab before
+// each word.
+TEST_F(PassphraseCli, ADiceNumberedListGivesTheWordsAlone) {
+    const std::string plain = writeFile("plain", "abacus\nabdomen\nabdominal\nabide\n");
+    const std::string dice = writeFile("dice", "\xEF\xBB\xBF"
+                                               "11111\tabacus\r\n"
+                                               "11112\tabdomen\r\n"
+                                               "1113\tabdominal\n"
+                                               "66666\tabide");
+    const ProgramRun fromPlain = runCli({"--wordlist", plain, "--seed", "3", "-n", "20"});
+    const ProgramRun fromDice = runCli({"--wordlist", dice, "--seed", "3", "-n", "20"});
+    ASSERT_EQ(fromDice.status, 0) << fromDice.err;
+    EXPECT_EQ(fromDice.out, fromPlain.out);
 }
 
 // A list may come from standard input, but not together with the names; and

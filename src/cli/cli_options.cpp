@@ -219,8 +219,9 @@ constexpr OptionRow kOptions[] = {
     {.name = "wordlist",
      .kind = ValueKind::File,
      .valueName = "FILE",
-     .help = "passphrases from the words of FILE, one a line (UTF-8), blank lines and repeats "
-             "dropped; by default the EFF large list of 7776 words; - is standard input",
+     .help = "passphrases from the words of FILE, one a line (UTF-8) or after a dice number "
+             "and a tab, blank lines and repeats dropped; by default the EFF large list of 7776 "
+             "words; - is standard input",
      .apply =
          [](OptionSetting& s) {
              s.fileName(s.options.wordlistPath);
