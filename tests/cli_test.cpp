@@ -519,6 +519,11 @@ TEST_F(CliTest, FileErrorsGiveTheSystemsReasonAndKeepTheOldFile) {
     } cases[] = {
         {path("no/such/folder"), "No such file or directory"},
         {dir_, "Is a directory"},
+        // There, but no file can be made beside it to replace it.
+        {"/proc/keswold-new", "The file cannot be written (the folder /proc takes no new files)"},
+        {"/proc/version", geteuid() == 0
+                              ? "The file cannot be written (the folder /proc takes no new files)"
+                              : "The existing file is not writable (Permission denied)"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runCli({"-o", c.output});

@@ -153,6 +153,16 @@ TEST_F(Provisioning, SeededRunsRepeatThePasswordsButNeverTheHashes) {
     EXPECT_NE(hashes[0], hashes[1]);
 }
 
+// /dev/null for both is no clash: both are discarded (a dry run of the
+// hashing); any other file named twice still is one (see the usage errors).
+TEST_F(Provisioning, OutputAndPeopleMayBothBeDevNull) {
+    const ProgramRun run = runCli({"-n", "2", "--hash", "sha256crypt", "--hash-cost", "1000", "-o",
+                                   "/dev/null", "--people", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Provisioning, EachMethodHasItsStatedDefaultCost) {
     struct Case {
         const char* method;

@@ -482,7 +482,8 @@ void checkHashing(OptionSetting& s) {
     s.shown = "--people";
     if (!options.peoplePath.empty() && !options.hash)
         s.fail("goes with --hash: without it the output holds the passwords", false);
-    else if (!options.peoplePath.empty() &&
+    // /dev/null twice discards both: nothing is overwritten.
+    else if (!options.peoplePath.empty() && options.peoplePath != "/dev/null" &&
              options.peoplePath ==
                  (options.outputPath.empty() ? "/dev/stdout" : options.outputPath))
         s.fail("names the output file: the two would overwrite each other", false);
