@@ -60,7 +60,7 @@ done
 # Opened by keswold-cli for one option, so no NEEDED entry names them.
 recommends=$(dpkg-deb -f "$cli" Recommends)
 echo "keswold-cli Recommends: $recommends"
-for wanted in libxkbcommon0 libxkbregistry0 libcairo2 libqrencode4; do
+for wanted in libxkbcommon0 libxkbregistry0 libcairo2 libqrencode4 fonts-dejavu-core; do
     grep -q "$wanted" <<< "$recommends" || fail "keswold-cli does not recommend $wanted"
 done
 grep -q libcrypt1 <<< "$cli_depends" || fail "keswold-cli does not depend on libcrypt1"
