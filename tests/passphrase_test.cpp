@@ -394,11 +394,11 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
          .options = {"--bits", "21"},
          .message = "--bits 21 is out of reach: 20 words from 2 give 20.0 bits"},
         {.list = good,
-         .options = {"--exclude", "-"},
+         .options = {"--exclude", "-", "--separator", "-"},
          .message = "the separator '-' holds a character that --exclude, --no-lookalikes or "
                     "--typeable leaves out"},
         {.list = good,
-         .options = {"--typeable", "us,de"},
+         .options = {"--typeable", "us,de", "--separator", "-"},
          .message = "the separator '-' holds a character that"},
         {.list = good,
          .options = {"--separator", "\xE2\x80\x93", "--no-lookalikes"}, // an en dash
@@ -440,6 +440,37 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         EXPECT_EQ(readWholeFile(target), "old content");
+    }
+}
+
+// The default separator was never chosen: where the restrictions leave it
+// out, the words are joined by one they keep, and standard error says which.
+TEST_F(PassphraseCli, ADefaultSeparatorLeftOutGivesWayToOneAllowed) {
+    const struct {
+        Args options;
+        const char* separator;
+    } cases[] = {
+        {.options = {"--typeable", "us,de"}, .separator = " "}, // '-' moves between them
+        {.options = {"--exclude", "-"}, .separator = " "},
+        {.options = {"--exclude", " -"}, .separator = "_"},
+        {.options = {"--exclude", " -_"}, .separator = "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        Args args{"--passphrase", "--seed", "4", "-n", "3", "--words", "4"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, std::string("keswold-cli: the words are joined by '") + c.separator +
+                               "': the default '-' is left out by --exclude, --no-lookalikes or "
+                               "--typeable\n");
+        for (const std::string& line : split(run.out.substr(0, run.out.size() - 1), "\n"))
+            EXPECT_EQ(split(line, c.separator).size(), 4u) << line;
+        // As if it had been asked for: the same words, joined alike.
+        args.insert(args.end(), {"--separator", c.separator});
+        const ProgramRun asked = runCli(args);
+        EXPECT_EQ(asked.out, run.out);
+        EXPECT_EQ(asked.err, "");
     }
 }
 

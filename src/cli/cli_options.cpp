@@ -85,6 +85,7 @@ void setSeparator(OptionSetting& s) {
         s.fail("cannot hold a control code", false);
     } else {
         s.options.separator = codes;
+        s.options.separatorChosen = true;
     }
 }
 
@@ -230,7 +231,8 @@ constexpr OptionRow kOptions[] = {
     {.name = "separator",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
-     .help = "what joins the words of a passphrase (default -); words holding it are dropped",
+     .help = "what joins the words of a passphrase (default -, or a space where the filters "
+             "leave - out); words holding it are dropped",
      .apply = setSeparator},
     {.name = "capitalize",
      .help = "each word of a passphrase begins with a capital; it adds no bits",

@@ -53,9 +53,10 @@ struct CliOptions {
     int jobs = 0;
     // Passphrases: words from a list rather than characters.
     bool passphrase = false;
-    std::optional<int> words;    // words in each; by default 6, or as --bits asks
-    std::string wordlistPath;    // empty: the shipped list; "-": standard input
-    std::string separator = "-"; // Windows-1252 codes
+    std::optional<int> words;     // words in each; by default 6, or as --bits asks
+    std::string wordlistPath;     // empty: the shipped list; "-": standard input
+    std::string separator = "-";  // Windows-1252 codes
+    bool separatorChosen = false; // given with --separator, not the default
     bool capitalize = false;
     bool help = false;
     bool version = false;

@@ -22,11 +22,16 @@ struct PassphrasePlan {
     std::string listPath;
     dev_t device = 0; // the list file read, to tell it apart from the output
     ino_t inode = 0;
+    // The separator the words are joined by: --separator's, or the default
+    // or a stand-in for it that the restrictions allow.
+    std::string separator;
+    std::string note; // one line for standard error when a stand-in is taken, or empty
 };
 
 // Reads the list and applies the options to it: the separator and every
 // restriction in `options.policy` (--exclude, --no-lookalikes, --typeable)
-// must keep at least two words and the separator; --bits picks the number of
+// must keep at least two words and the separator (a default separator they
+// leave out gives way to one they allow); --bits picks the number of
 // words; no passphrase may pass kLongestPassphrase characters.
 PassphrasePlan planPassphrases(const CliOptions& options);
 

@@ -200,7 +200,7 @@ int run(CliOptions options) {
     }
     // A passphrase is as long as its words make it: bcrypt reads 72 bytes.
     const int longest = options.passphrase ? static_cast<int>(words::longestPassphrase(
-                                                 words.words, words.wordsEach, options.separator))
+                                                 words.words, words.wordsEach, words.separator))
                                            : length.length;
     HashPlan hashing;
     if (const int status = planHashing(options, longest, hashing); status != kDone)
@@ -261,6 +261,8 @@ int run(CliOptions options) {
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
                      options.seed->c_str(), batch->seedText.c_str());
+    if (!words.note.empty())
+        std::fprintf(stderr, "keswold-cli: %s\n", words.note.c_str());
     if (options.passphrase) {
         tellPassphraseBits(options, words, count);
         if (options.entropy)
