@@ -824,8 +824,10 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "keswold-cli (Keswold) " KESWOLD_VERSION "\n"
                            "Copyright (C) 2026 Dunmarrow\n"
-                           "No licence has been chosen for Keswold yet, so this package grants "
-                           "none.\n");
+                           "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                           "<https://gnu.org/licenses/gpl.html>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(runCli({"--vers"}).out, version.out);
 }
 
