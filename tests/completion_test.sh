@@ -88,6 +88,17 @@ for prefix in /usr/local /usr; do
     done
 done
 
+# What bash puts on the line for a layout list, unquoted: one layout with its
+# brackets escaped and the comma bare; several shown as they are named.
+bash_offers() {
+    XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile "$support/bash_candidates.sh" "$1"
+}
+got=$(bash_offers 'keswold-cli --typeable us,de\(nodeadk')
+[ "$got" = 'us,de\(nodeadkeys\)' ] || fail "bash puts in '$got' for us,de\\(nodeadk"
+got=$(bash_offers 'keswold-cli --typeable gb,u')
+grep -qx 'gb,us' <<<"$got" && grep -qx 'gb,us(dvorak)' <<<"$got" && ! grep -q '\\' <<<"$got" ||
+    fail "bash lists gb,u as '$(head -c 300 <<<"$got")'"
+
 # The descriptions beside --no-lookalikes and --exclude go on past the ';'
 # they hold as a character or inside brackets, to the end of their help.
 zsh_file=$root/usr/share/zsh/vendor-completions/_keswold-cli
