@@ -96,8 +96,9 @@ bash_offers() {
 got=$(bash_offers 'keswold-cli --typeable us,de\(nodeadk')
 [ "$got" = 'us,de\(nodeadkeys\)' ] || fail "bash puts in '$got' for us,de\\(nodeadk"
 got=$(bash_offers 'keswold-cli --typeable gb,u')
-grep -qx 'gb,us' <<<"$got" && grep -qx 'gb,us(dvorak)' <<<"$got" && ! grep -q '\\' <<<"$got" ||
+if ! grep -qx 'gb,us' <<<"$got" || ! grep -qx 'gb,us(dvorak)' <<<"$got" || [[ $got == *\\* ]]; then
     fail "bash lists gb,u as '$(head -c 300 <<<"$got")'"
+fi
 
 # The descriptions beside --no-lookalikes and --exclude go on past the ';'
 # they hold as a character or inside brackets, to the end of their help.
