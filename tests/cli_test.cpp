@@ -4,6 +4,7 @@
 #include "seeded_batches.h"
 
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/stats.h"
 
@@ -27,10 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdoutPath = nullptr) {
-    return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
-}
 
 ProgramRun runOnTerminal(const Args& args) {
     return keswold::testing::runOnTerminal(KESWOLD_CLI, args);

@@ -5,6 +5,7 @@
 #include "words/word_list.h"
 
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/stats.h"
 
@@ -24,10 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args) {
-    return runProgram(KESWOLD_CLI, args);
-}
 
 std::vector<std::string> split(std::string_view text, std::string_view at) {
     std::vector<std::string> parts;

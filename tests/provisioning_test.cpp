@@ -3,6 +3,7 @@
 // own chpasswd and PAM; the output and the people's file replaced together or
 // not at all.
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <map>
 #include <pty.h>
 #include <regex>
-#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -27,22 +27,10 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-ProgramRun runCli(const Args& args) {
-    return runProgram(KESWOLD_CLI, args);
-}
-
 bool verifies(const std::string& password, const std::string& hash) {
     crypt_data data{};
     const char* again = crypt_rn(password.c_str(), hash.c_str(), &data, sizeof data);
     return again && hash == again;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 struct Record {

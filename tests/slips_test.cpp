@@ -5,6 +5,7 @@
 #include "text/utf8.h"
 
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <link.h>
-#include <sstream>
 #include <sys/stat.h>
 
 using namespace keswold;
@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0) {
-    return runProgram(KESWOLD_CLI, args, fileSizeLimit);
-}
 
 // What a shell command prints on standard output.
 std::string output(const std::string& command) {
@@ -43,14 +39,6 @@ std::string output(const std::string& command) {
         text.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0) << command;
     return text;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::string withoutBlanks(std::string text) {
