@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder makes two packages from what
 # `cmake --install` puts in place, one per install component:
 #   keswold-cli_<version>_<arch>.deb  component cli: the command, its manual

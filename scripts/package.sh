@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two Debian packages, keswold-cli (the command, for servers too)
 # and keswold (the window, which depends on it), and checks them: lintian
 # finds no error or warning, every program was built hardened, keswold-cli

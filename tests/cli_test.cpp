@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli as a user runs it: the real binary, real files, and Python's own
 // csv and json readers to read its output back.
 #include "generator/generate.h"

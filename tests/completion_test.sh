@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # keswold-cli's completions in the real shells, installed by `cmake --install`
 # under the package's prefix /usr and the default /usr/local, and found where
 # each shell looks by default for that prefix: bash through bash-completion's

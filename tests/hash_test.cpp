@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The batch's crypt(3) hashes, checked against libxcrypt itself: each one
 // verifies with its own password only, carries the method and cost asked
 // for, and has a salt of its own, whatever the number of jobs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Passphrases: the draw of words from a list (its law, checked by chi-square),
 // and keswold-cli's --passphrase as a user runs it, with real list files.
 #include "random/draw_source.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --hash as an administrator runs it: the real program, its hashes
 // checked by libxcrypt, read back by real parsers and taken by the system's
 // own chpasswd and PAM; the output and the people's file replaced together or

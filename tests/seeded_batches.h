@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Seeded batches of keswold-cli beside the core's Generate with the same
 // options, shared by the command-line tests and the window parity test.
 #pragma once

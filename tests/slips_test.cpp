@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --slips as a user runs it, its PDF read back by the tools a user
 // would check it with: pdfinfo, pdftotext, pdffonts, and pdftoppm then zbarimg
 // for the QR codes. And the rules for what a slip prints, case by case.

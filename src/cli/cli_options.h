@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of keswold-cli: one table of options, read by getopt_long
 // and written out as --help and the shells' completions, and what each sets.
 #pragma once

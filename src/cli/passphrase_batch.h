@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli's passphrases: the word list the options leave, the number of
 // words, and the batch, which then goes out as a batch of passwords does.
 #pragma once

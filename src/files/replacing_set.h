@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Several files replaced together: every one of them, or none. Each is
 // written beside its target as ReplacingFile writes it; at the end all are
 // made durable first and then put in place one after another, and a failure

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The crypt(3) methods --hash offers: each one's prefix and the range of its
 // cost, as libxcrypt takes them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The slips PDF: one slip for each password, in batch order, eight or more to
 // a page with cut marks, each with its name, the password in DejaVu Sans Mono,
 // its QR code and a note. Pages are written as they are made, so memory does

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether a number field's text stands for the number it is read as: the
 // window rewrites a seed to the number it reads, and keswold-cli refuses a
 // seed the field would silently read as another number (a word as 0, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A word list for passphrases: one word a line, read from a file or standard
 // input, each word turned into the Windows-1252 codes passwords are made of.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli as the tests start it: the program the test target names in
 // KESWOLD_CLI, and the lines of what it printed.
 #pragma once
