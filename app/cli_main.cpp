@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli: batches of passwords from the command line, made by the same
 // Generate procedure as the window.
 #include "cli/run_cli.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold: the desktop program. The process is closed to others first, then
 // the main window is shown.
 #include "process/startup.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes keswold-cli's completions for bash, zsh and fish into a folder, at
 // build time: keswold-cli, _keswold-cli and keswold-cli.fish.
 #include "cli/completion_scripts.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the largest batch takes for each kind of character choice, with
 // the filter limited to each method in turn as on a processor that has no
 // faster one, beside the time to make the keystream it consumes, which is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli's hashing: the batch's yescrypt hashes (libxcrypt's default
 // cost) on 1 and 2 jobs, beside crypt_rn called alone in a loop for as many
 // hashes, its argon2id strings beside crypto_pwhash_str in a loop and its

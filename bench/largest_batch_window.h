@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real main window, shown on Qt's offscreen platform and set up by its
 // own controls for the largest batch the window allows: 32e3 passwords of 99
 // characters. Shared by the window benchmarks.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How many passwords of a replaced batch can still be found in the program's
 // memory. Drives the real main window offscreen: Generate a batch, optionally
 // Save it through the save dialog, Generate again, then search every writable

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the largest batch adds to the resident memory of the real program:
 // the main window, shown offscreen, before and after a click on Generate
 // that makes 32e3 passwords of 99 characters and paints them. Linux only: it

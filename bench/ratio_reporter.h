@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console report of a benchmark run, followed by the ratio of chosen
 // pairs of benchmarks' times, so that a goal such as "at most 1.5 times the
 // keystream alone" is read off the same run.

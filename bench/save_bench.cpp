@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Save of the largest batch (32 000 passwords of 99 characters) to a real
 // file, through the same atomic write as the window's Save.
 #include "export/password_file.h"

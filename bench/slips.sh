@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times keswold-cli writing the slips of the largest batch (32767 passwords of
 # 16 characters, with names, a title and a note), and measures its peak memory with
 # /usr/bin/time; and a batch an eighth as large, whose peak is lower: it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Soak: the largest batch made again and again through the real window on
 // Qt's offscreen platform, and saved every tenth time, must not leave the
 // program holding more memory. Prints the resident memory after the first,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times keswold-cli against what a program can do at best, side by side in
 # one hyperfine run, and prints the ratios beside their goals:
 #   - one password to a file, against an empty C++ program linked with

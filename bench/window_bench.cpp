@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole click: from a click on Generate in the real main window until
 // the list has been painted, for the largest batch of digits alone, the
 // slowest batch the window can ask for, and the largest batch of every code.

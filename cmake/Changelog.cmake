@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads packaging/changelog, the one place a release is written down: sets
 # KESWOLD_VERSION to its newest entry's version, and KESWOLD_RELEASES_XML to
 # every entry as an AppStream <release> (version, date and items), newest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder makes two packages from what
 # `cmake --install` puts in place, one per install component:
 #   keswold-cli_<version>_<arch>.deb  component cli: the command, its manual
@@ -13,6 +14,8 @@
 set(KESWOLD_CLI_DEPENDS libcrypt1)
 set(KESWOLD_CLI_RECOMMENDS "libxkbcommon0 (>= 1.0.0)" "libxkbregistry0 (>= 1.0.0)" libcairo2
     libfreetype6 libqrencode4 "libpaper2 | libpaper1" "libssl3t64 | libssl3")
+# The faces --slips draws in.
+list(APPEND KESWOLD_CLI_RECOMMENDS fonts-dejavu-core)
 # The faces the list, the fields and the rest of the window are drawn in, and
 # the command the window's package holds nothing of.
 set(KESWOLD_WINDOW_DEPENDS "keswold-cli (= ${PROJECT_VERSION})" fonts-ocr-a fonts-dejavu-core)

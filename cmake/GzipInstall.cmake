@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs files compressed as Debian wants them: gzip -9n, best compression
 # and no name or time stamp inside, so the same file always gives the same
 # bytes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The optimised builds, the ones that are installed and packaged, get the
 # protections Debian builds its own packages with (dpkg-buildflags with
 # hardening=+all): stack protector and stack-clash checks, fortified libc

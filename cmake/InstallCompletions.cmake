@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts keswold-cli's zsh and fish completions where each shell looks for the
 # prefix they are installed under, which is known only at install time
 # (`cmake --install --prefix`, or CPack's /usr). Run by `cmake --install`

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack after it has installed the package's files into its staging
 # folder: gives every folder there the mode Debian wants (755). cpack makes
 # them with the umask of whoever builds, so a umask of 027 would otherwise

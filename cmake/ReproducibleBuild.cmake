@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The same source gives the same programs wherever it is built: the paths of
 # the source and build folders reach the programs (through __FILE__ and the
 # debug info, and so the build-id) under fixed names instead.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack after it has installed the package's files into its staging
 # folder: strips every program under usr/bin the way Debian strips its own
 # packages, which also drops the compiler's .comment and .note sections that

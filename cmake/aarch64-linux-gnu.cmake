@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CMake toolchain file for a cross build for arm64 (aarch64) on Debian, with
 # the cross compiler (g++-aarch64-linux-gnu) and the libraries' :arm64
 # development packages installed side by side with the machine's own

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How a fuzz target fails a property: it names the property and the input and
 // aborts, so that libFuzzer keeps the input as a crash to replay.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A whole Generate through the real window on Qt's offscreen platform. Each
 // input pastes fuzzed text into the three fields, clicks the boxes and the
 // seeding option into fuzzed states and clicks Generate. Checked: the fields

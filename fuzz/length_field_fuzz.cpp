@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The length field's normalisation, with the field around it modelled: the
 // field holds at most two characters, cuts whatever is written into it to
 // that, and runs the normalisation on every change, including the changes

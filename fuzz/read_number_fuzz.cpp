@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a number from any text: the result is always finite, it is the
 // number the C library's strtod finds in the same leading text (past the
 // magnitudes a double can hold, the largest finite one or 0), and its text

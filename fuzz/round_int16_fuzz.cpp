@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rounding any double to a 16-bit whole number: the nearest one, halves to
 // the even neighbour (as nearbyint rounds in the default mode), clamped to
 // the range, NaN to 0.

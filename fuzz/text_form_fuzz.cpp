@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text form of any double: it reads back as the same number, writing it
 // again changes nothing, whole numbers below 1e15 are plain digits (as printf
 // writes them), fractions between -1 and 1 start with 0 and the point, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a word list from any text: the list is refused with one line naming
 // a line of the file, or holds at least two distinct words, each of 1 to 30
 // Windows-1252 codes with no blank and no control code. Read from a file, in

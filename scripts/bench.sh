@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds in Release without the tests (into ./build-release, or
 # $KESWOLD_BUILD_DIR) and runs every benchmark program. Arguments go to the
 # timing benchmarks, after three repetitions (the ratios take the fastest

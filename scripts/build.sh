@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into ./build (or $KESWOLD_BUILD_DIR), the tests and
 # benchmarks included unless the arguments, which go to cmake, say otherwise.
 # A leading `--target NAME` builds only that target.

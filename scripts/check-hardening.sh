@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that each given program was built hardened: a position-independent
 # executable, relocations read-only after start-up (RELRO) and bound at start
 # (BIND_NOW), and functions guarded by the stack protector. Prints what it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package twice from the same source, in two fresh folders
 # at different paths, one after the other (so at different times, with files
 # of different ages) and under different umasks, and checks that the two .deb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times three whole processes with hyperfine, each writing the largest batch
 # of letters and digits (32000 passwords of 99 characters) to a file:
 # keswold-cli, `pwgen -s`, and `head` copying as many bytes from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes the pictures of the program in docs/: the main window with a
 # generated list, the same at twice the pixel density (main-window@2x.png),
 # and the About window. Runs the built program under a virtual

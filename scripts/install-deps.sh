@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian/Ubuntu packages that building, testing, packaging and
 # running need, skipping any that are already there. Extra package names given
 # as arguments are installed too (scripts/fuzz.sh asks for clang, for one).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two Debian packages, keswold-cli (the command, for servers too)
 # and keswold (the window, which depends on it), and checks them: lintian
 # finds no error or warning, every program was built hardened, keswold-cli
@@ -60,7 +61,7 @@ done
 # Opened by keswold-cli for one option, so no NEEDED entry names them.
 recommends=$(dpkg-deb -f "$cli" Recommends)
 echo "keswold-cli Recommends: $recommends"
-for wanted in libxkbcommon0 libxkbregistry0 libcairo2 libqrencode4 libssl3; do
+for wanted in libxkbcommon0 libxkbregistry0 libcairo2 libqrencode4 libssl3 fonts-dejavu-core; do
     grep -q "$wanted" <<< "$recommends" || fail "keswold-cli does not recommend $wanted"
 done
 grep -q libcrypt1 <<< "$cli_depends" || fail "keswold-cli does not depend on libcrypt1"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running the window need, builds the window
 # program alone (no tests or benchmarks), and starts it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the time the source was last changed, in seconds since 1970, for
 # SOURCE_DATE_EPOCH: the last commit's, or the newest changelog entry's when
 # the source is not a git checkout of its own (an unpacked release, even one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the part without the window (the core, keswold-cli and their
 # tests) for arm64, runs its tests under qemu-user, checks that the arm64
 # keswold-cli is hardened as Debian builds arm64 programs (branch protection

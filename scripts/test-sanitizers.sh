@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything a second time with AddressSanitizer and
 # UndefinedBehaviorSanitizer (into ./build-asan, or $KESWOLD_ASAN_BUILD_DIR)
 # and runs every test there. Any report, leaks included, fails the run.

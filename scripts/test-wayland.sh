@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built program natively under a real Wayland compositor (sway's
 # headless backend) and checks what the offscreen tests cannot see: the
 # window's size as the compositor maps it, the copied password's type list

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The menu bar's two commands: About, with its modal picture window, and
 // File, Exit, which ends the program.
 #include "support/window_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader finds in the main window: every control named and
 // described, frames and labels tied to what they hold, entries read aloud.
 #include "support/window_fixture.h"

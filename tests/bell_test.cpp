@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bells the window rings on Wayland: the compositor's system bell, rung
 // against a real (small) Wayland compositor made here, and the sound theme's
 // bell, played through libcanberra into a file that ALSA writes.

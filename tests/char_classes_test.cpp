@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The five character classes and the table of codes a choice of them allows.
 #include "generator/char_classes.h"
 

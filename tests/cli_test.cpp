@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli as a user runs it: the real binary, real files, and Python's own
 // csv and json readers to read its output back.
 #include "generator/generate.h"
@@ -5,6 +7,7 @@
 #include "text/windows1252.h"
 
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/stats.h"
 
@@ -28,10 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0, const char* stdoutPath = nullptr) {
-    return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
-}
 
 ProgramRun runOnTerminal(const Args& args) {
     return keswold::testing::runOnTerminal(KESWOLD_CLI, args);
@@ -575,6 +574,11 @@ TEST_F(CliTest, FileErrorsGiveTheSystemsReasonAndKeepTheOldFile) {
     } cases[] = {
         {path("no/such/folder"), "No such file or directory"},
         {dir_, "Is a directory"},
+        // There, but no file can be made beside it to replace it.
+        {"/proc/keswold-new", "The file cannot be written (the folder /proc takes no new files)"},
+        {"/proc/version", geteuid() == 0
+                              ? "The file cannot be written (the folder /proc takes no new files)"
+                              : "The existing file is not writable (Permission denied)"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runCli({"-o", c.output});
@@ -747,11 +751,43 @@ TEST_F(CliTest, AFilterThatLeavesLittleIsTold) {
     }
 }
 
-TEST_F(CliTest, SeedTextIsReadAsTheSeedFieldReadsIt) {
-    const ProgramRun run = runCli({"--seed", "abc"});
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "keswold-cli: the seed 'abc' is read as the number 0\n");
-    EXPECT_EQ(run.out, runCli({"--seed", "0"}).out);
+TEST_F(CliTest, ASeedReadAsAnotherNumberIsRefusedAndOneWrittenOtherwiseIsTaken) {
+    struct Case {
+        const char* seed;
+        const char* readAs; // nullptr: taken, and gives the batch of `same`
+        const char* same = nullptr;
+    };
+    const Case cases[] = {
+        {.seed = "correct horse battery staple", .readAs = "0"},
+        {.seed = "", .readAs = "0"},
+        {.seed = "12abc", .readAs = "12"},
+        {.seed = "7e", .readAs = "7"},
+        {.seed = "1e400", .readAs = "1.7976931348623157e+308"},
+        {.seed = "12345678901234567890123456789", .readAs = "1.2345678901234568e+28"},
+        {.seed = "12345678901234567890123456788", .readAs = "1.2345678901234568e+28"},
+        {.seed = "0.30000000000000000001", .readAs = "0.3"},
+        {.seed = "123456789012345678", .readAs = "123456789012345680"},
+        {.seed = "007", .readAs = nullptr, .same = "7"},
+        {.seed = " -0.50 ", .readAs = nullptr, .same = "-0.5"},
+        {.seed = "32e3", .readAs = nullptr, .same = "32000"},
+        {.seed = "0.1", .readAs = nullptr, .same = "0.1"},
+        {.seed = "-0", .readAs = nullptr, .same = "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.seed + "'");
+        const ProgramRun run = runCli({"--seed", c.seed, "-n", "3"});
+        if (c.readAs) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find(std::string("--seed '") + c.seed +
+                                   "' would be read as the number " + c.readAs + ", "),
+                      std::string::npos)
+                << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, runCli({"--seed", c.same, "-n", "3"}).out);
+    }
 }
 
 TEST_F(CliTest, TimerModeBatchesDifferAndKeepToTheClasses) {
@@ -853,8 +889,10 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "keswold-cli (Keswold) " KESWOLD_VERSION "\n"
                            "Copyright (C) 2026 Dunmarrow\n"
-                           "No licence has been chosen for Keswold yet, so this package grants "
-                           "none.\n");
+                           "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                           "<https://gnu.org/licenses/gpl.html>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(runCli({"--vers"}).out, version.out);
 }
 

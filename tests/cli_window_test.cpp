@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli -o --eol crlf beside the window's Save: for the same seed and
 // options the two files are the same byte for byte. Built only with the window.
 #include "export/password_file.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "generator/code_filter.h"
 
 #include "random/draw_source.h"

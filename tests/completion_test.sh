@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # keswold-cli's completions in the real shells, installed by `cmake --install`
 # under the package's prefix /usr and the default /usr/local, and found where
 # each shell looks by default for that prefix: bash through bash-completion's
@@ -88,6 +89,18 @@ for prefix in /usr/local /usr; do
         done
     done
 done
+
+# What bash puts on the line for a layout list, unquoted: one layout with its
+# brackets escaped and the comma bare; several shown as they are named.
+bash_offers() {
+    XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile "$support/bash_candidates.sh" "$1"
+}
+got=$(bash_offers 'keswold-cli --typeable us,de\(nodeadk')
+[ "$got" = 'us,de\(nodeadkeys\)' ] || fail "bash puts in '$got' for us,de\\(nodeadk"
+got=$(bash_offers 'keswold-cli --typeable gb,u')
+if ! grep -qx 'gb,us' <<<"$got" || ! grep -qx 'gb,us(dvorak)' <<<"$got" || [[ $got == *\\* ]]; then
+    fail "bash lists gb,u as '$(head -c 300 <<<"$got")'"
+fi
 
 # The descriptions beside --no-lookalikes and --exclude go on past the ';'
 # they hold as a character or inside brackets, to the end of their help.

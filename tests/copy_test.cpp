@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Copying a password from the list: the real characters, marked secret for
 // clipboard managers, and cleared again after a delay or when the window goes.
 #include "support/window_fixture.h"

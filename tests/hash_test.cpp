@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The batch's crypt(3) hashes, checked against libxcrypt itself: each one
 // verifies with its own password only, carries the method and cost asked
 // for, and has a salt of its own, whatever the number of jobs.
@@ -53,11 +55,11 @@ TEST(HashBatch, EachHashVerifiesWithItsPasswordOnlyUnderTheMethodAndCostAsked) {
     };
     const Case cases[] = {
         {.method = "yescrypt", .cost = 1, .params = nullptr},
-        {.method = "yescrypt", .cost = 0, .params = nullptr},
+        {.method = "yescrypt", .cost = 0, .params = "$y$j9T$"},
         {.method = "sha512crypt", .cost = 2000, .params = "$6$rounds=2000$"},
         {.method = "sha256crypt", .cost = 1000, .params = "$5$rounds=1000$"},
         {.method = "bcrypt", .cost = 4, .params = "$2b$04$"},
-        {.method = "bcrypt", .cost = 0, .params = nullptr},
+        {.method = "bcrypt", .cost = 0, .params = "$2b$12$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " cost " + std::to_string(c.cost));

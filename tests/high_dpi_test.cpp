@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Run at several scale factors (see CMakeLists.txt): the window must look
 // the same at each, only sharper.
 #include "support/window_fixture.h"

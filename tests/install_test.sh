@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch folder and checks what a desktop finds
 # there: the programs, a valid menu entry, a valid software-centre description
 # that points at it, and the icon at every size it claims; and what Debian

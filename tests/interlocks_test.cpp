@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules between the main window's controls: the length field settling on
 // a whole number, Generate needing a class, Use All locking the classes.
 #include "support/window_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which characters keyboard layouts type alike, checked against the system's
 // own layout data: the test presses each key through libxkbcommon's keyboard
 // state, a different road from the module's reading of level tables.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The password list as the user sees and uses it: what it paints for every
 // code a password can hold, and how its one selected entry behaves.
 #include "support/window_fixture.h"

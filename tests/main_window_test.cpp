@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window as it opens: its controls, captions, size, fonts and keys.
 #include "support/window_fixture.h"
 

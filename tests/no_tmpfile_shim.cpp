@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loaded with LD_PRELOAD, makes this system look like a file system without
 // unnamed temporary files (NFS, SMB, some FUSE mounts): every open with
 // O_TMPFILE fails with EOPNOTSUPP. At exit it tells on standard error how

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The libraries keswold-cli loads, as the dynamic loader itself reports them
 // (LD_DEBUG=files): those that only one option needs are loaded only when it
 // is given, and one that cannot be loaded is named with its package.

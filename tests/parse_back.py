@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads keswold-cli's csv or json output back with Python's own parsers and
 prints each record as hex bytes, one line each: the password, then the name
 when there is one. Text is turned back into password bytes through

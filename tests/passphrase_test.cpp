@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Passphrases: the draw of words from a list (its law, checked by chi-square),
 // and keswold-cli's --passphrase as a user runs it, with real list files.
 #include "random/draw_source.h"
@@ -5,6 +7,7 @@
 #include "words/word_list.h"
 
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/stats.h"
 
@@ -24,10 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args) {
-    return runProgram(KESWOLD_CLI, args);
-}
 
 std::vector<std::string> split(std::string_view text, std::string_view at) {
     std::vector<std::string> parts;
@@ -443,6 +442,11 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
         {.list = "alpha\nbeta\xC2\xA0gamma\n", .message = "list line 2: a blank in the word"},
         {.list = "alpha\n\nbeta\tgamma\n", .message = "list line 3: a control code in the word"},
         {.list = "alpha\nbeta\x7f\n", .message = "list line 2: a control code in the word"},
+        // Only dice numbers (1 to 6) before a tab make a dice-numbered line.
+        {.list = "alpha\n11171\tbeta\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\n\tbeta\n", .message = "list line 2: a control code in the word"},
+        {.list = "alpha\n11111\tbeta\tgamma\n",
+         .message = "list line 2: a control code in the word"},
         {.list = "alpha\nbeta\xC2\x81\n", .message = "list line 2: a control code in the word"},
         {.list = "alpha\nbe\rta\n", .message = "list line 2: a control code in the word"},
         {.list = "alpha\n" + thirty + "a\n",
@@ -480,11 +484,11 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
          .options = {"--bits", "21"},
          .message = "--bits 21 is out of reach: 20 words from 2 give 20.0 bits"},
         {.list = good,
-         .options = {"--exclude", "-"},
+         .options = {"--exclude", "-", "--separator", "-"},
          .message = "the separator '-' holds a character that --exclude, --no-lookalikes or "
                     "--typeable leaves out"},
         {.list = good,
-         .options = {"--typeable", "us,de"},
+         .options = {"--typeable", "us,de", "--separator", "-"},
          .message = "the separator '-' holds a character that"},
         {.list = good,
          .options = {"--separator", "\xE2\x80\x93", "--no-lookalikes"}, // an en dash
@@ -527,6 +531,52 @@ TEST_F(PassphraseCli, BadListsAndOptionsAreRefused) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         EXPECT_EQ(readWholeFile(target), "old content");
     }
+}
+
+// The default separator was never chosen: where the restrictions leave it
+// out, the words are joined by one they keep, and standard error says which.
+TEST_F(PassphraseCli, ADefaultSeparatorLeftOutGivesWayToOneAllowed) {
+    const struct {
+        Args options;
+        const char* separator;
+    } cases[] = {
+        {.options = {"--typeable", "us,de"}, .separator = " "}, // '-' moves between them
+        {.options = {"--exclude", "-"}, .separator = " "},
+        {.options = {"--exclude", " -"}, .separator = "_"},
+        {.options = {"--exclude", " -_"}, .separator = "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        Args args{"--passphrase", "--seed", "4", "-n", "3", "--words", "4"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, std::string("keswold-cli: the words are joined by '") + c.separator +
+                               "': the default '-' is left out by --exclude, --no-lookalikes or "
+                               "--typeable\n");
+        for (const std::string& line : split(run.out.substr(0, run.out.size() - 1), "\n"))
+            EXPECT_EQ(split(line, c.separator).size(), 4u) << line;
+        // As if it had been asked for: the same words, joined alike.
+        args.insert(args.end(), {"--separator", c.separator});
+        const ProgramRun asked = runCli(args);
+        EXPECT_EQ(asked.out, run.out);
+        EXPECT_EQ(asked.err, "");
+    }
+}
+
+// The EFF and Diceware lists as published: a dice number and a tab before
+// each word.
+TEST_F(PassphraseCli, ADiceNumberedListGivesTheWordsAlone) {
+    const std::string plain = writeFile("plain", "abacus\nabdomen\nabdominal\nabide\n");
+    const std::string dice = writeFile("dice", "\xEF\xBB\xBF"
+                                               "11111\tabacus\r\n"
+                                               "11112\tabdomen\r\n"
+                                               "1113\tabdominal\n"
+                                               "66666\tabide");
+    const ProgramRun fromPlain = runCli({"--wordlist", plain, "--seed", "3", "-n", "20"});
+    const ProgramRun fromDice = runCli({"--wordlist", dice, "--seed", "3", "-n", "20"});
+    ASSERT_EQ(fromDice.status, 0) << fromDice.err;
+    EXPECT_EQ(fromDice.out, fromPlain.out);
 }
 
 // A list may come from standard input, but not together with the names; and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The password file on disk: its bytes, its mode, and an old file kept whole
 // when a save fails part-way.
 #include "export/password_file.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pasting through the clipboard: long texts, line breaks, tabs, NUL
 // characters and right-to-left text. Each field keeps what fits, the length
 // field still settles on a whole number, and Generate works from what is left.

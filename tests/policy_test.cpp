@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Password policies: the exact number of passwords each set of options allows,
 // worked out here by formula; the law of the drawn passwords against it; the
 // options that allow no password; and seeded batches.

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --hash as an administrator runs it: the real program, its hashes
 // checked by libxcrypt, read back by real parsers and taken by the system's
 // own chpasswd and PAM; the output and the people's file replaced together or
 // not at all.
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/throwaway_system.h"
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <pty.h>
+#include <regex>
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -30,10 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args) {
-    return runProgram(KESWOLD_CLI, args);
-}
 
 bool verifies(const std::string& password, const std::string& hash) {
     crypt_data data{};
@@ -284,6 +284,36 @@ TEST_F(Provisioning, SeededRunsRepeatThePasswordsButNeverTheHashes) {
     }
     EXPECT_EQ(plain.out, "xZpkUPWoBM\naHZJHXvZxp\nvHMgusznVb\n");
     EXPECT_NE(hashes[0], hashes[1]);
+}
+
+// /dev/null for both is no clash: both are discarded (a dry run of the
+// hashing); any other file named twice still is one (see the usage errors).
+TEST_F(Provisioning, OutputAndPeopleMayBothBeDevNull) {
+    const ProgramRun run = runCli({"-n", "2", "--hash", "sha256crypt", "--hash-cost", "1000", "-o",
+                                   "/dev/null", "--people", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Provisioning, EachMethodHasItsStatedDefaultCost) {
+    struct Case {
+        const char* method;
+        const char* hash; // the whole hash, its cost spelt out where it shows
+    };
+    const Case cases[] = {
+        {.method = "yescrypt", .hash = R"(\$y\$j9T\$[^$]+\$[^$]+)"},
+        // 5000 rounds is the one count sha-crypt leaves out of the hash.
+        {.method = "sha512crypt", .hash = R"(\$6\$[^$]+\$[^$]+)"},
+        {.method = "sha256crypt", .hash = R"(\$5\$[^$]+\$[^$]+)"},
+        {.method = "bcrypt", .hash = R"(\$2b\$12\$[^$]+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const ProgramRun run = runCli({"-n", "1", "--hash", c.method, "--people", "/dev/null"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(std::string(c.hash) + "\n"))) << run.out;
+    }
 }
 
 TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads keswold-cli's hashed output back with real parsers (csv, json and
 PyYAML for cloud-init user-data) and prints one record a line, its fields
 separated by tabs: name (empty without names), password (empty where the

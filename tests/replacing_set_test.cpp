@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Several files replaced together: every one or none, also when the last
 // step fails after the first file is in place, and when a signal comes.
 #include "files/remove_on_interrupt.h"

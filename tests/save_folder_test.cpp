@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "export/save_folder.h"
 
 #include "support/child_process.h"

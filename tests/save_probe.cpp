@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a list of long passwords several times into a folder, as the window's
 // Save does, for a test that watches the folder from another process.
 //

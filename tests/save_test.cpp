@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Save through the real file dialog: what it offers, what it writes, and how
 // a failure is told without changing the window or the old file.
 #include "support/qt_files.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Passwords do not outlive their use: memory that held them is wiped before
 // it is given back, and a Generate that runs out of memory is told, not
 // thrown. This program replaces the global operator new and delete, to look

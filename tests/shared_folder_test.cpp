@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving into a folder other users share (sticky, like /tmp), played with two
 // users and the machine's protections for such folders both on and off: what
 // another user planted there never receives the passwords. And a target

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --slips as a user runs it, its PDF read back by the tools a user
 // would check it with: pdfinfo, pdftotext, pdffonts, and pdftoppm then zbarimg
 // for the QR codes. And the rules for what a slip prints, case by case.
@@ -6,6 +8,7 @@
 #include "text/utf8.h"
 
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args, rlim_t fileSizeLimit = 0) {
-    return runProgram(KESWOLD_CLI, args, fileSizeLimit);
-}
 
 // What a shell command prints on standard output.
 std::string output(const std::string& command) {

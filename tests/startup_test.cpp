@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program's start: no core files, and no other process of the same user
 // may read its memory.
 #include "process/startup.h"

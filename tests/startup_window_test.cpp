@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's start: no other process of the same user may read its memory.
 // Built only with the window.
 #include "support/closed_process.h"

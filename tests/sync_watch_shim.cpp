@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loaded with LD_PRELOAD, watches a program's renames and syncs: at exit it
 // tells on standard error how many renames there were and how many of them
 // a sync of a folder followed, so a test knows a save lasts a power cut.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file a save writes before it takes the target's place: another user
 // watching the folder must never open it, also where the file system has no
 // unnamed temporary files and it has a name while it is written; an

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes every picture in resources/images/ from scratch:
 #   banner.jpg / banner@2x.jpg   main window banner (portrait strip)
 #   about.png  / about@2x.png    About box picture

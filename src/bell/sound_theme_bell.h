@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop sound theme's bell (its "bell-window-system" event), played
 // through libcanberra, as other toolkits ring where the compositor has no bell.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bell/system_bell.h"
 
 #include <wayland-client.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The compositor's own bell on Wayland (the xdg-system-bell-v1 protocol),
 // rung over a connection of our own, since Qt's is not public before Qt 6.5.
 #pragma once

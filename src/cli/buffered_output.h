@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Output that holds passwords, handed to its destination through one small
 // buffer: the text never sits whole in memory, and the buffer is wiped when
 // it is done with. The buffer's pages are touched only as far as the text

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/cli_options.h"
 
 #include "cli/formats/htpasswd.h"
+#include "text/exact_number.h"
+#include "text/numeric_text.h"
 #include "text/windows1252.h"
 
 #include <algorithm>
@@ -84,6 +88,7 @@ void setSeparator(OptionSetting& s) {
         s.fail("cannot hold a control code", false);
     } else {
         s.options.separator = codes;
+        s.options.separatorChosen = true;
     }
 }
 
@@ -274,8 +279,9 @@ constexpr OptionRow kOptions[] = {
     {.name = "wordlist",
      .kind = ValueKind::File,
      .valueName = "FILE",
-     .help = "passphrases from the words of FILE, one a line (UTF-8), blank lines and repeats "
-             "dropped; by default the EFF large list of 7776 words; - is standard input",
+     .help = "passphrases from the words of FILE, one a line (UTF-8) or after a dice number "
+             "and a tab, blank lines and repeats dropped; by default the EFF large list of 7776 "
+             "words; - is standard input",
      .apply =
          [](OptionSetting& s) {
              s.fileName(s.options.wordlistPath);
@@ -284,8 +290,8 @@ constexpr OptionRow kOptions[] = {
     {.name = "separator",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
-     .help = "what joins the words of a passphrase (default -); words holding it, or ending "
-             "in its first characters, are dropped",
+     .help = "what joins the words of a passphrase (default -, or a space where the filters "
+             "leave - out); words holding it, or ending in its first characters, are dropped",
      .apply = setSeparator},
     {.name = "capitalize",
      .help = "each word of a passphrase begins with a capital; it adds no bits",
@@ -297,12 +303,21 @@ constexpr OptionRow kOptions[] = {
     {.name = "seed",
      .kind = ValueKind::Text,
      .valueName = "TEXT",
-     .help = "Seed mode: TEXT is read as the window's seed field reads it; the same seed and "
-             "options give the window's batch",
+     .help = "Seed mode: TEXT is a number, read as the window's seed field reads it; the same "
+             "seed and options give the window's batch",
      .apply =
          [](OptionSetting& s) {
              if (fieldCharacters(s.value) > kMaxSeedCharacters)
                  s.fail("holds at most 80 characters, as the window's seed field does", false);
+             // The field keeps the number a text starts with, to a double's
+             // precision: two seeds told apart only past that would give one
+             // batch, and a word would give the batch of 0.
+             if (!readsAsWritten(s.value))
+                 s.fail("'" + std::string(s.value) + "' would be read as the number " +
+                            textForm(readNumber(s.value)) +
+                            ", as the window's seed field reads it: give a number that is "
+                            "read as written (15 significant digits or fewer always are)",
+                        false);
              s.options.seed = std::string(s.value);
          }},
     {.name = "output",
@@ -389,8 +404,8 @@ constexpr OptionRow kOptions[] = {
      .valueName = "N",
      .help = "the hash method's cost: yescrypt 1 to 11, the sha-crypts' rounds 1000 to "
              "999999999, bcrypt 4 to 31, argon2id's passes 1 to 4294967295, scram-sha-256's "
-             "iterations 1 to 999999999 (default: the system library's; argon2id 2; "
-             "scram-sha-256 4096, as PostgreSQL's)",
+             "iterations 1 to 999999999 (default: yescrypt 5, sha-crypts 5000, bcrypt 12, "
+             "argon2id 2, scram-sha-256 4096 as PostgreSQL's)",
      .apply =
          [](OptionSetting& s) {
              // The method's own range is checked once the method is known.
@@ -613,7 +628,8 @@ void checkHashing(OptionSetting& s) {
     s.shown = "--people";
     if (!options.peoplePath.empty() && !options.hash)
         s.fail("goes with --hash: without it the output holds the passwords", false);
-    else if (!options.peoplePath.empty() &&
+    // /dev/null twice discards both: nothing is overwritten.
+    else if (!options.peoplePath.empty() && options.peoplePath != "/dev/null" &&
              options.peoplePath ==
                  (options.outputPath.empty() ? "/dev/stdout" : options.outputPath))
         s.fail("names the output file: the two would overwrite each other", false);

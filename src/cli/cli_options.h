@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of keswold-cli: one table of options, read by getopt_long
 // and written out as --help and the shells' completions, and what each sets.
 #pragma once
@@ -57,9 +59,10 @@ struct CliOptions {
     bool expire = false; // every account changes its password at first login
     // Passphrases: words from a list rather than characters.
     bool passphrase = false;
-    std::optional<int> words;    // words in each; by default 6, or as --bits asks
-    std::string wordlistPath;    // empty: the shipped list; "-": standard input
-    std::string separator = "-"; // Windows-1252 codes
+    std::optional<int> words;     // words in each; by default 6, or as --bits asks
+    std::string wordlistPath;     // empty: the shipped list; "-": standard input
+    std::string separator = "-";  // Windows-1252 codes
+    bool separatorChosen = false; // given with --separator, not the default
     bool capitalize = false;
     bool help = false;
     bool version = false;

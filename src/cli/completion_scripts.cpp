@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/completion_scripts.h"
 
 #include "cli/cli_options.h"
@@ -118,8 +120,11 @@ std::string bashCompletion() {
     )";
     script += bashPattern(ValueKind::Layouts);
     // A list such as us,de(nodeadkeys): the entry after the last comma is
-    // completed. Unquoted, a bracket must be escaped for the shell; inside
-    // an opened quote it is taken as it stands.
+    // completed. Unquoted, a bracket must be escaped for the shell (a comma
+    // need not); inside an opened quote it is taken as it stands. Bash shows
+    // several candidates as they are given and puts in what they share, so
+    // they are given bare, to be read without backslashes, unless what they
+    // share holds a bracket.
     script += R"sh()
         local quote='' listed
         [[ $cur == [\'\"]* ]] && quote=${cur:0:1} cur=${cur:1}
@@ -128,8 +133,17 @@ std::string bashCompletion() {
         mapfile -t COMPREPLY < <(compgen -P "$listed" -W "$()sh";
     script += kLayoutNames;
     script += R"sh()" -- "${cur##*,}")
-        [[ $quote || ${#COMPREPLY[@]} -eq 0 ]] ||
-            mapfile -t COMPREPLY < <(printf '%q\n' "${COMPREPLY[@]}")
+        local shared=${COMPREPLY[0]-} each quoted
+        for each in "${COMPREPLY[@]}"; do
+            while [[ ${each:0:${#shared}} != "$shared" ]]; do shared=${shared%?}; done
+        done
+        printf -v quoted %q "$shared"
+        if [[ ! $quote ]] && { ((${#COMPREPLY[@]} == 1)) || [[ ${quoted//\\,/,} != "$shared" ]]; }; then
+            for each in "${!COMPREPLY[@]}"; do
+                printf -v quoted %q "${COMPREPLY[each]}"
+                COMPREPLY[each]=${quoted//\\,/,}
+            done
+        fi
         [[ $prefix ]] && COMPREPLY=("${COMPREPLY[@]/#/$prefix}")
         compopt -o nospace 2>/dev/null
         return

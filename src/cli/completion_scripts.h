@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli's completions for bash, zsh and fish, written from its table of
 // options: every option, the words a Choice takes, file names where a file is
 // wanted.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The warning keswold-cli gives when --typeable, --exclude or --no-lookalikes
 // leave a password far weaker than the chosen classes and length would be.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Progress of a long hashing run on one line of standard error that rewrites
 // itself: done of total and the time left. Only on a terminal.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/hash_step.h"
 
 #include "cli/exit_status.h"
@@ -95,9 +97,10 @@ int planScram(const CliOptions& options, HashPlan& plan) {
                                .prefix = "SCRAM-SHA-256$",
                                .leastCost = 1,
                                .mostCost = 999999999,
-                               .longestPassword = 0},
+                               .longestPassword = 0,
+                               .defaultCost = hash::kScramIterations},
                     .cost = options.hashCost != 0 ? options.hashCost : hash::kScramIterations,
-                    .jobs = options.jobs > 0 ? options.jobs : hash::onlineCores()};
+                    .jobs = jobsAsked(options)};
     return kDone;
 }
 

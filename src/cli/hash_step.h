@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --hash: the method and cost checked (libxcrypt, or libcrypto for
 // scram-sha-256, is opened only here), then the batch's hashes made on every
 // core with progress shown.

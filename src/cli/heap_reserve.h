@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Making room in the heap for a whole batch before it is made.
 #pragma once
 

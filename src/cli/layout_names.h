@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names --typeable takes, for the shells' completions to offer: asked of
 // keswold-cli at completion time, so they are the system's own.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/names_file.h"
 
 #include "cli/account_name.h"

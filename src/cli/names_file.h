@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names file of --names: one name a line, each paired in order with one
 // password of the batch.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli's files written together (the output, the people's passwords,
 // the slips): every one of them replaced, or none.
 #pragma once

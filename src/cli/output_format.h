@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How keswold-cli writes a batch: plain lines, CSV, JSON, chpasswd lines or
 // cloud-init user-data, with or without crypt(3) hashes; or a psql script of
 // PostgreSQL roles and their verifiers.

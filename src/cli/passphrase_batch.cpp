@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/passphrase_batch.h"
 
 #include "cli/exit_status.h"
@@ -25,6 +27,26 @@ PassphrasePlan refused(int status, std::string error) {
     return plan;
 }
 
+bool allowed(std::string_view codes, const AllowedCodes& permitted) {
+    return std::all_of(codes.begin(), codes.end(),
+                       [&](char c) { return permitted[static_cast<unsigned char>(c)]; });
+}
+
+// The separator to join the words by, or empty when the one asked for is
+// left out. The default was never chosen, so it gives way to the space, or
+// else a mark that the restrictions keep (a layout types "_" or "." alike
+// where it moves "-"); a separator given with --separator is kept or refused.
+std::string separatorFor(const CliOptions& options, const AllowedCodes& permitted) {
+    if (allowed(options.separator, permitted))
+        return options.separator;
+    if (options.separatorChosen)
+        return {};
+    for (const char* standIn : {" ", "_", ".", "+", "=", ":", ",", "/", "~"})
+        if (allowed(standIn, permitted))
+            return standIn;
+    return {};
+}
+
 std::string oneDecimal(double bits) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", bits);
@@ -35,8 +57,8 @@ std::string oneDecimal(double bits) {
 
 PassphrasePlan planPassphrases(const CliOptions& options) {
     const AllowedCodes& permitted = options.policy.permitted;
-    if (!std::all_of(options.separator.begin(), options.separator.end(),
-                     [&](char c) { return permitted[static_cast<unsigned char>(c)]; }))
+    const std::string separator = separatorFor(options, permitted);
+    if (separator.empty())
         return refused(kUsageError, "the separator '" + utf8OfWindows1252(options.separator) +
                                         "' holds a character that --exclude, --no-lookalikes "
                                         "or --typeable leaves out");
@@ -56,9 +78,14 @@ PassphrasePlan planPassphrases(const CliOptions& options) {
                        (given ? "--wordlist " : "the shipped word list ") + list.error);
 
     PassphrasePlan plan;
+    plan.separator = separator;
+    if (separator != options.separator)
+        plan.note = "the words are joined by '" + utf8OfWindows1252(separator) +
+                    "': the default '" + utf8OfWindows1252(options.separator) +
+                    "' is left out by --exclude, --no-lookalikes or --typeable";
     plan.listPath = path;
     plan.listed = list.words.size();
-    plan.words = words::usableWords(list.words, options.separator, options.capitalize, permitted);
+    plan.words = words::usableWords(list.words, plan.separator, options.capitalize, permitted);
     if (plan.words.size() < 2)
         return refused(kUsageError, "the options leave " + std::to_string(plan.words.size()) +
                                         " of the " + std::to_string(plan.listed) +
@@ -81,7 +108,7 @@ PassphrasePlan planPassphrases(const CliOptions& options) {
         plan.wordsEach = options.words.value_or(kDefaultWords);
     }
     const std::size_t longest =
-        words::longestPassphrase(plan.words, plan.wordsEach, options.separator);
+        words::longestPassphrase(plan.words, plan.wordsEach, plan.separator);
     if (longest > words::kLongestPassphrase)
         return refused(kUsageError, "a passphrase of " + std::to_string(plan.wordsEach) +
                                         " words from this list can be " + std::to_string(longest) +
@@ -94,7 +121,7 @@ GeneratedBatch makePassphrases(const CliOptions& options, const PassphrasePlan& 
     return words::generatePassphrases({
         .words = plan.words,
         .wordsEach = plan.wordsEach,
-        .separator = options.separator,
+        .separator = plan.separator,
         .count = count,
         .seeding = options.seed ? Seeding::Seed : Seeding::Timer,
         .seedText = options.seed.value_or(""),

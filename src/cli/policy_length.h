@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the policy options mean for keswold-cli as a whole: the length that
 // --bits asks for, and the usage error when the options allow no password.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/run_cli.h"
 
 #include "cli/buffered_output.h"
@@ -202,11 +204,14 @@ int run(CliOptions options) {
         words = planPassphrases(options);
         if (words.status != kDone)
             return fail(words.status, words.error);
+        // The words are joined by the separator the restrictions kept, which
+        // the slips break lines at too.
+        options.separator = words.separator;
     } else if (length = resolveLength(options, space); !length.error.empty()) {
         return fail(kUsageError, length.error);
     }
     if (const std::string fault = untypeableAtLogin(
-            options, options.passphrase ? codesOfPassphrases(words.words, options.separator)
+            options, options.passphrase ? codesOfPassphrases(words.words, words.separator)
                                         : space.allowed());
         !fault.empty())
         return fail(kUsageError, fault);
@@ -214,7 +219,7 @@ int run(CliOptions options) {
     // is as long as its words make it.
     const std::size_t longest =
         options.passphrase
-            ? words::longestPassphrase(words.words, words.wordsEach, options.separator, true)
+            ? words::longestPassphrase(words.words, words.wordsEach, words.separator, true)
             : static_cast<std::size_t>(length.length) * widestUtf8(space.allowed());
     HashPlan hashing;
     if (const int status = planHashing(options, longest, hashing); status != kDone)
@@ -276,6 +281,8 @@ int run(CliOptions options) {
     if (options.seed && batch->seedText != *options.seed)
         std::fprintf(stderr, "keswold-cli: the seed '%s' is read as the number %s\n",
                      options.seed->c_str(), batch->seedText.c_str());
+    if (!words.note.empty())
+        std::fprintf(stderr, "keswold-cli: %s\n", words.note.c_str());
     if (options.passphrase) {
         tellPassphraseBits(options, words, count);
         if (options.entropy)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli from its command line to its output and exit status.
 #pragma once
 

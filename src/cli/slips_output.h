@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --slips: what is checked before anything is written, and the
 // slips PDF written into a file that is put in place only once every other
 // output is written too.

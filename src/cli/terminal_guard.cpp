@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/terminal_guard.h"
 
 #include "text/windows1252.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keeps a batch's control codes away from a terminal, which would act on them
 // (SO alone garbles it until `reset`) instead of showing them.
 #pragma once

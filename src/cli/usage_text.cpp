@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/usage_text.h"
 
 #include "cli/cli_options.h"
@@ -78,7 +80,10 @@ std::string helpText() {
 
 std::string versionText() {
     return "keswold-cli (Keswold) " KESWOLD_VERSION "\nCopyright (C) " KESWOLD_COPYRIGHT
-           "\n" KESWOLD_LICENCE "\n";
+           "\nLicense " KESWOLD_LICENCE
+           ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 } // namespace keswold::cli

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts of keswold-cli --help, written from the option table, and of
 // --version.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "export/password_file.h"
 
 #include "files/replacing_file.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The password list file: every password's bytes, each followed by CR LF.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the save dialog opens: beside the program, unless the user may not
 // write there (an installed program lives in a system folder).
 #pragma once

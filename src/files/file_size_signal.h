@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // While a file is written, a write beyond the size limit (`ulimit -f`) fails
 // with "File too large" instead of killing the program with SIGXFSZ, so the
 // user is told and the old file stays.

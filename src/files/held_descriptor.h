@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Names that stand for a descriptor this process already holds (/dev/stdout,
 // /dev/fd/3, /proc/self/fd/3): such a target is written through the
 // descriptor where it stands, never reopened, truncated or replaced. And the

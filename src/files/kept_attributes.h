@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a replaced file hands on to the file that takes its place: its owner
 // and mode only where that gives nobody more than they had, its group where
 // the writer may keep it, and its extended attributes (the POSIX access list

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Follows a path to be written one name at a time, as the system would, and
 // applies on every machine the system's rules for shared folders (sticky, and
 // others may write in them), whatever the machine's settings say: a link there

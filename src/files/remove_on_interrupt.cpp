@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/remove_on_interrupt.h"
 
 #include <csignal>

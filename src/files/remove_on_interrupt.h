@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A named file being written is removed when a signal ends the program (Ctrl+C,
 // Ctrl+\, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1 and every other signal
 // whose default is to end it), before the signal has its usual effect, so that

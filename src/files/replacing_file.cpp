@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/replacing_file.h"
 
 #include "files/file_size_signal.h"
@@ -260,11 +262,15 @@ bool ReplacingFile::openNamed() {
 // the one at fault.
 bool ReplacingFile::folderRefused() {
     const int error = errno;
-    if (error != EACCES)
+    if (error != EACCES && error != ENOENT)
         return fail(error);
     std::string folder = pathOf(folder_);
     if (folder.empty())
         folder = folderOf(target_);
+    // The folder is held open, so it is there: ENOENT for a new name is a
+    // file system that makes no files (/proc, /sys), not a missing one.
+    if (error == ENOENT)
+        return fail("The file cannot be written (the folder " + folder + " takes no new files)");
     return fail(std::string(std::strerror(error)) + " (cannot make a file in the folder " + folder +
                 ")");
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A file written beside its target and put in the target's place in one step,
 // so that the target is only ever the old file or the whole new one. What is
 // written is readable by its owner only from the moment the file exists, on

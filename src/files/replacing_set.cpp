@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/replacing_set.h"
 
 #include "files/part_files.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Several files replaced together: every one of them, or none. Each is
 // written beside its target as ReplacingFile writes it; at the end all are
 // made durable first, then named beside their targets and put in place one

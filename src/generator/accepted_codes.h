@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The codes a batch is made of: the bytes of the keystream that a set of
 // codes accepts, in their order. Each block of keystream is independent, so
 // for a large batch the blocks are made and filtered on every core the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Building a batch of passwords from random draws.
 #pragma once
 

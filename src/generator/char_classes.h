@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The five character classes a password may draw from, and the test that
 // says whether one character code may go into a password.
 #pragma once

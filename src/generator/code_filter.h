@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Picks the accepted codes out of a run of keystream bytes, in order: the
 // inner loop of a batch, where nearly all of its time goes.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The arm64 vector filter: each byte tested against the runs with unsigned
 // compares, the kept bytes' mask gathered 8 bits at a time, and each 8 bytes
 // packed by one table lookup (TBL) whose pattern the mask picks.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vector filter for arm64 (Advanced SIMD, "NEON"): 16 bytes tested at a
 // time against the runs of allowed codes, each 8 packed by a table lookup.
 // As the loops in code_filter_simd.h: whole steps of 64 bytes only, up to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vector filters for processors with a byte shuffle but no compress
 // instruction (SSSE3, AVX2): each group of 8 bytes is packed by one shuffle
 // whose pattern is looked up by the group's 8-bit mask of bytes to keep.

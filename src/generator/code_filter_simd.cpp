@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vector filters that pack the kept bytes without a shuffle table:
 // one by one from a mask (SSE2), or by AVX-512's compress instruction.
 #include "generator/code_filter_simd.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vector loops behind CodeFilter, one per instruction set. Each takes
 // the bytes of `in` in whole steps of 64, keeps those within any of the
 // ranges (1 to CodeFilter::kMaxRanges of them), in order, and returns how

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Generate procedure: from the option values as the window holds them
 // (field texts, class choices, seeding mode) to a new batch. The window and
 // keswold-cli both run it, so a seed gives the same batch in both.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For each 8-bit mask of bytes to keep, where those bytes are: the table
 // that the vector filters pack 8 bytes at a time by.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The passwords that a choice of classes and a policy allow: the classes as
 // they are left after the policy's restrictions, whether the options can give
 // a password at all, and exactly how many passwords of each length they allow.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A password policy: what every password of a batch must hold beyond the
 // chosen classes (at least so many characters of a class) and the codes it
 // may not hold. A plain value, handed to the Generate procedure.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "generator/policy_batch.h"
 
 #include "generator/batch.h"

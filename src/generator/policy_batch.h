@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Building a batch under a policy: every password that the classes and the
 // policy allow is equally likely.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tests 16 bytes at once against the runs of allowed codes with SSE2 alone;
 // shared by the vector filters that differ only in how they pack the bytes.
 // Empty on other processors than x86-64.

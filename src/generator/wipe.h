@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Wiping a batch of passwords before its memory is freed, wherever a batch is
 // held: the window's list and keswold-cli's output.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libxcrypt, opened when --hash asks for it: the salt maker, the hash and the
 // method the system prefers, as PAM, chpasswd and mkpasswd use them.
 #pragma once

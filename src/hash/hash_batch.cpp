@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "hash/hash_batch.h"
 
 #include "hash/job_pool.h"
@@ -43,16 +45,16 @@ HashedBatch makeSettings(const CryptLibrary& library, const HashRequest& request
     made.hashes.reserve(count);
     std::unordered_set<std::string> seen;
     seen.reserve(count);
+    const unsigned long cost = request.cost != 0 ? request.cost : request.method.defaultCost;
     // A repeat is all but impossible (128 bits of salt); one is drawn again,
     // and a source that keeps repeating is a fault.
     for (int repeats = 0; made.hashes.size() < count;) {
         char setting[CRYPT_GENSALT_OUTPUT_SIZE];
         errno = 0;
         // No random bytes given: libxcrypt takes them from the system's source.
-        if (!library.gensalt(request.method.prefix, request.cost, nullptr, 0, setting,
-                             sizeof setting)) {
+        if (!library.gensalt(request.method.prefix, cost, nullptr, 0, setting, sizeof setting)) {
             made.error = reason((std::string("cannot make a ") + request.method.name +
-                                 " salt with cost " + std::to_string(request.cost))
+                                 " salt with cost " + std::to_string(cost))
                                     .c_str());
             return made;
         }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // crypt(3) hashes of a batch of passwords through libxcrypt, on every core:
 // a fresh salt from the system's random source for each, never two alike.
 #pragma once
@@ -14,7 +16,7 @@ namespace keswold::hash {
 
 struct HashRequest {
     HashMethod method;
-    unsigned long cost = 0; // 0: libxcrypt's default for the method
+    unsigned long cost = 0; // 0: the method's defaultCost
     int jobs = 1;
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The crypt(3) methods --hash offers: each one's prefix and the range of its
 // cost, as libxcrypt takes them.
 #pragma once
@@ -16,6 +18,9 @@ struct HashMethod {
     unsigned long mostCost;
     // The longest password it reads whole; longer ones would be cut short.
     std::size_t longestPassword;
+    // The cost when none is asked for (see hash_method.cpp for where each
+    // figure comes from).
+    unsigned long defaultCost;
 };
 
 // yescrypt, sha512crypt, sha256crypt and bcrypt, in the order --hash lists

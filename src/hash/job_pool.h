@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Work on every core: numbered pieces handed out to a pool of threads, each
 // piece's result kept in its own place, so the output is in order and the
 // same whatever the number of jobs.

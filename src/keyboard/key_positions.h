@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a keymap types each character code: which keys of the main block,
 // pressed with no modifier or with Shift alone, give it.
 #pragma once

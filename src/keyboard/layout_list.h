@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A list of keyboard layouts as a user writes it on the command line:
 // "us,de(nodeadkeys),fr", each an XKB layout name with an optional variant.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The system's XKB layout data (Debian's xkb-data), read through libxkbcommon
 // alone: nothing from the environment or the user's home changes what a
 // layout name means.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "keyboard/typeable_codes.h"
 
 #include "keyboard/key_positions.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which character codes a set of keyboard layouts type alike, so that a
 // password stays the same whichever of them a console or prompt is set to.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libxkbcommon and libxkbregistry, opened when a keyboard layout is first
 // asked for rather than linked: a run without --typeable loads neither, nor
 // the XML and Unicode libraries that the registry brings with it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A library that only one option needs, opened by its versioned name when
 // that option is given, so that a run without the option loads nothing of it
 // and starts as fast as a program can.

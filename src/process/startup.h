@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every Keswold program does first, before it holds any password: no
 // core file and no reading of its memory by other processes of the same
 // user, and libsodium made ready once.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the random draws of a batch come from: a ChaCha20 keystream under a
 // 32-byte key. The key is either taken from the system's secure random source
 // or derived from a seed text, so that the same seed gives the same batch on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "slips/paper_size.h"
 
 #include "process/shared_library.h"

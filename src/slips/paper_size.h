@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The size of the paper slips are printed on: A4 or US Letter when asked,
 // otherwise the system's paper as libpaper tells it (/etc/papersize, or the
 // PAPERSIZE variable), and A4 where none is set.

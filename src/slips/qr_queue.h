@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The QR symbols of a batch's passwords, made in batch order on a thread of
 // their own a few slips ahead of the drawing, so that both cores work.
 #pragma once

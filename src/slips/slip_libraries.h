@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The libraries slips are made with, opened by their versioned names only
 // when slips are asked for: cairo draws the PDF, FreeType reads the fonts
 // from their files, libqrencode makes the QR codes and libpaper tells the

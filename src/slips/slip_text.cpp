@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "slips/slip_text.h"
 
 #include "text/windows1252.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a slip prints of a password, a name and the note: which codes paper
 // cannot show, the password's characters with a visible mark for a space, and
 // where its lines break when it is too long for one.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "slips/slips_pdf.h"
 
 #include "slips/qr_queue.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The slips PDF: one slip for each password, in batch order, eight or more to
 // a page with cut marks, each with a title, the name, the password in DejaVu
 // Sans Mono, its QR code and a note, the name, the password and the note

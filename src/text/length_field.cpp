@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "text/length_field.h"
 
 #include "text/numeric_text.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the length field turns a text into after an edit: the text form of the
 // number it reads as. Kept apart from the window so that the rule can be
 // checked on any text without a display.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the window's number fields are read and written back: the leading
 // decimal number of a text, the plain text form of a number, and rounding to
 // the 16-bit whole numbers that lengths and counts are kept in.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading UTF-8: one character at a time, and whether text is well-formed.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Password bytes as Unicode: each byte is a character of Windows-1252, the
 // single-byte character set passwords are made in. The window shows them this
 // way and keswold-cli writes them this way as UTF-8.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmAbout: a plain bordered rectangle holding one picture box. The picture
 // box sits 16 pixels above the client area, so the top of the picture is
 // never seen, and it is a little larger than the client area on the right and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmAbout: the borderless picture window that About shows, closed by a click
 // anywhere on it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How password bytes are turned into characters on screen and into words for
 // a screen reader. Passwords are bytes of the Windows-1252 character set; the
 // list shows every byte as a visible glyph of its own, so control codes

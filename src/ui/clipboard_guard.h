@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lends a secret to the clipboard for a short while: marked for clipboard
 // managers as a password, and taken back after a delay or when the guard
 // goes, unless something else has been copied over it by then.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pictures of the characters that no face shows apart, drawn by the program
 // itself: the control codes 0-31 and 127 (no installed face has the Unicode
 // control pictures, and a tab or an escape would look like a space), the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/desktop_beep.h"
 
 #include "bell/sound_theme_bell.h"

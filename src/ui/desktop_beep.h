@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The beep the window sounds when it refuses to generate, as the desktop
 // hears it: Qt's own beep, except on Wayland, where Qt makes no sound.
 #pragma once

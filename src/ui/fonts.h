@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The faces the window asks for, and the free faces that stand in for them.
 #pragma once
 

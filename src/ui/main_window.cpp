@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain, built: its controls with their object names, texts and first
 // states, the menu bar, the order Tab visits them in, and what assistive
 // technology hears about each.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain, the program's one working window: the list of passwords, the
 // character and option controls, Generate and Save, and the menu bar.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's commands: Generate fills the list with a new batch, Save
 // writes it to a file the user picks, File, Exit closes the program and About
 // shows the About window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the main window's controls sit and how they look: the positions in
 // twips, the fixed window size, the fonts and the flat blue-and-white style.
 #include "ui/main_window.h"

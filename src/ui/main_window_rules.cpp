@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the options keep each other consistent while the user edits them:
 // Generate needs a character to draw from, "Use All" locks the class boxes,
 // the seed field belongs to Seed mode, and the length field always holds a

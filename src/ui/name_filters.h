@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Filter entries of Qt's own file dialog whose caption is not the pattern
 // they apply. The dialog takes an entry's patterns from its caption, and on
 // Linux "*.*" matches only names with a dot; an entry that says "(*.*)" but

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/password_delegate.h"
 
 #include "ui/control_pictures.h"

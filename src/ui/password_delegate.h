@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the entries of the password list one character to a cell of equal
 // width, so that the columns line up whatever the characters are: glyphs the
 // list's face lacks come from another face of another width, and control

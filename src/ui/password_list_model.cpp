@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/password_list_model.h"
 
 #include "generator/wipe.h"

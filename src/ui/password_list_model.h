@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The generated passwords, as the list on screen shows them. The model keeps
 // each password's bytes; saving and copying read those, never the shown text.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The password list as people know a single-selection list: once an entry
 // is selected, one stays selected until the list is refilled. Ctrl+C and the
 // context menu copy the selected password's real characters, lent to the

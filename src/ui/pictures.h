@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's built-in pictures, in the copy that suits the screen.
 #pragma once
 

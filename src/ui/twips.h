@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows' positions and sizes are written in twips, as the window
 // descriptions give them; this turns them into pixels, in one place.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "words/passphrase.h"
 
 #include "random/draw_source.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Passphrases: words drawn uniformly and independently from a list and joined
 // by a separator, keyed as password batches are, so a seed repeats its batch.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the word list shipped with the program is: in its build folder, or
 // where the package installs it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "words/word_list.h"
 
 #include "files/input_file.h"
@@ -67,6 +69,18 @@ std::string faultOf(std::string_view line, std::string& word) {
     return {};
 }
 
+// The word of a line of a dice-numbered list as the EFF and Diceware lists
+// are published ("11111<TAB>word"); other lines as they are.
+std::string_view withoutDiceNumber(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == 0 || tab == std::string_view::npos)
+        return line;
+    const std::string_view number = line.substr(0, tab);
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '1' && c <= '6'; }))
+        return line;
+    return line.substr(tab + 1);
+}
+
 // Takes the lines one by one and keeps each word once.
 class ListReader {
   public:
@@ -82,6 +96,7 @@ class ListReader {
             text.remove_prefix(3);
         if (text.ends_with('\r'))
             text.remove_suffix(1);
+        text = withoutDiceNumber(text);
         if (text.empty())
             return true;
         std::string word;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A word list for passphrases: one word a line, read from a file or standard
 // input, each word turned into the Windows-1252 codes passwords are made of.
 #pragma once
@@ -25,7 +27,9 @@ struct WordList {
 
 // Reads the list at `path` ("-": standard input). A line may end in LF or
 // CR LF, the last one needs no line end, and a UTF-8 byte-order mark before
-// the first is skipped. Blank lines and repeated words are dropped. Refused,
+// the first is skipped. A line of a dice-numbered list, digits 1 to 6 and a
+// tab before the word ("11111<TAB>abacus"), gives its word. Blank lines and
+// repeated words are dropped. Refused,
 // with the line: text that is not UTF-8, a character with no Windows-1252
 // code, a word holding a blank or a control code, a word longer than
 // kLongestWord; and a file of more than kMostLines lines (reading stops

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints, one a line, what bash's programmable completion offers for the last
 # word of a command line, with bash-completion loaded and the command's
 # completion found by bash-completion's own loader, as at an interactive

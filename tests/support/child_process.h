@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Child processes for tests: a piece of a test run in a forked child, so that
 // it can drop root's rights or limit file sizes without touching the test
 // process, and a whole program run with its output collected.

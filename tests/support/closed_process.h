@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program started as an ordinary user, looked at from outside while it
 // runs: its /proc entries given to root, and no core file allowed.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole files read and written as bytes, and scratch folders.
 #include "files.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole files read and written as bytes, for tests that check what a program
 // left on disk, and scratch folders to leave it in.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The QApplication of a test, fuzzer or benchmark.
 #include "offscreen_application.h"
 

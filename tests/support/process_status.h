@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Figures the kernel keeps about this process, read from /proc/self/status
 // (Linux only), for the memory benchmarks.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole-file helpers for paths held as QString, as Qt's file dialogs and
 // QTemporaryDir give them, and the names a folder holds.
 #pragma once

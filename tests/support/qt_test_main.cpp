@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the window tests inside the offscreen application.
 #include "offscreen_application.h"
 

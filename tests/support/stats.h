@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chi-square check that codes drawn from a set are equally likely.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the real main window by the object names of its controls.
 #include "window_driver.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the real main window by the object names of its controls, as a user
 // would: the one place that knows how tests, fuzzers and benchmarks find a
 // control, type or paste into a field and tick the class boxes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A main window for a test: shown offscreen, driven by its controls' names,
 // its beeps counted.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env zsh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints, one a line, what zsh's completion system offers for the end of a
 # command line: an interactive zsh on a pseudo-terminal runs compinit with
 # every folder of its own function path looked for under ROOT first (as if
