@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Argon2id strings of a batch: each verifies with libsodium's own check and is
 // recomputed, salt and parameters read from the string, by the reference
 // implementation's argon2 program; the jobs fit in the memory there is; and

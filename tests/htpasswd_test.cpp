@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // keswold-cli --format htpasswd checked by Apache's own htpasswd -v: every
 // line takes its person's password and refuses another, whatever the method
 // and however odd the name; names a line cannot carry are refused with their

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // PostgreSQL's SCRAM-SHA-256 verifiers and keswold-cli --format postgres: the
 // verifiers checked against a value worked out apart from libcrypto, and the
 // scripts applied with psql to a real server, where every role logs in with

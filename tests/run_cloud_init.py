@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs cloud-init's own users-and-groups and set-passwords modules on a
 user-data file, as the first boot of a Debian image would: the distro and
 its default user from the installed /etc/cloud/cloud.cfg. It changes the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs, sequences and the first and last character: the exact count against
 // every password of a small alphabet written out and checked by hand, the
 // law of the drawn passwords against that same list, and seeded batches.

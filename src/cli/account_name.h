@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names a system account can carry: the rule of Debian's useradd (without
 // --badname), for the formats whose names are accounts (chpasswd, cloud-init).
 #pragma once

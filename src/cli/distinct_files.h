@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The files a run of keswold-cli writes (the output, --people, --slips) and
 // reads (--names, the word list) are told apart by where their paths lead,
 // whatever the names, so that no file is written over by another of the run

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Names a spreadsheet would take for a formula: the csv files keswold-cli
 // writes are opened in one, and a name such as
 // =HYPERLINK("https://...?p="&B2,"Click") would send the password beside it

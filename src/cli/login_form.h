@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a login receives. A keyboard on a UTF-8 system sends the UTF-8 of a
 // character, so with --hash, and in the formats that set accounts' passwords,
 // the codes 128-254 are handed out and hashed as their UTF-8; the codes no one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/input_file.h"
 
 #include "files/held_descriptor.h"

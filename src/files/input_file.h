@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening a file to read (the names, a word list) under the rule the saved
 // files follow in a shared folder (sticky, others may write in it, as /tmp):
 // a link there that belongs to another user is not followed, and a file or a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names a file has beside its target before it takes the target's place,
 // and what such a file holds when a run was killed (SIGKILL, a power cut)
 // before it could clean up. A part-file's name tells its run, its state and

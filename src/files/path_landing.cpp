@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "files/path_landing.h"
 
 #include "files/path_walk.h"

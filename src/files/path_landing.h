@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a path leads, to tell whether two paths name one file, existing or
 // not: the folder its last name is in and that name, links followed as the
 // system would (a dangling link leads to the name it holds), and the object

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shape rules of a password (runs, sequences, the first and the last
 // character): whether a password holds them, and exactly how many passwords
 // hold them together with the classes and their minimums.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Argon2id strings of a batch through libsodium's crypto_pwhash_str: the PHC
 // form ($argon2id$v=19$m=...,t=...,p=1$SALT$HASH) that applications and
 // slapd's argon2 module read, each with a fresh salt from the system's source.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // OpenSSL's libcrypto, opened when --hash scram-sha-256 asks for it: PBKDF2,
 // HMAC and SHA-256 for PostgreSQL's SCRAM verifiers. Only the few functions
 // used are declared here, so building needs no OpenSSL headers.

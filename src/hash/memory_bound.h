@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Jobs within the memory there is: a method that takes much memory for each
 // hash (yescrypt at a high cost) runs on fewer jobs than there are cores, so
 // that a many-core server does not meet the OOM killer.

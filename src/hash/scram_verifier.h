@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // PostgreSQL's stored SCRAM-SHA-256 verifiers (RFC 5802 and 7677) of a batch
 // of passwords, on every core: SCRAM-SHA-256$ITERATIONS:SALT$STOREDKEY:SERVERKEY,
 // each with a salt of its own from the system's random source.

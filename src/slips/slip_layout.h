@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the parts of a slip go, the same on every slip of a batch: the title
 // across the top, the QR code at the right below it, the name and the password
 // left of the code, the note at the bottom; and the password's type size, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A PostgreSQL server of a test's own: a cluster made by initdb in a scratch
 // folder, listening on a socket there and on 127.0.0.1 at a free port only,
 // SCRAM-SHA-256 required over TCP; stopped when the object goes, whatever

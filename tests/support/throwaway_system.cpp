@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The namespace is this process's own: unshare, make every mount private so
 // that nothing done here reaches the machine, then mount the copies over the
 // real folders. Leaving is setns back to the namespace saved at the start.

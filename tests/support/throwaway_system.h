@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A throwaway copy of the machine's accounts, for tests that run useradd,
 // chpasswd, chage or PAM: while a ThrowawaySystem lives, this process and
 // every program it starts see, in a mount namespace of their own, a copy of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The htpasswd file of Apache's and nginx's basic authentication: a line
 // name:HASH for each user, the hash one that both check on Linux.
 #pragma once

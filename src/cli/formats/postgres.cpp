@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/formats/postgres.h"
 
 #include "text/utf8.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // --format postgres: a script for psql -f that gives every name a role able
 // to log in, made if missing, with its SCRAM verifier, in one transaction.
 #pragma once
