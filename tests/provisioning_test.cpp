@@ -854,7 +854,13 @@ TEST_F(Provisioning, AStalledPipeCanBeInterruptedAndLeavesNoPartFile) {
                 std::signal(s, SIG_DFL);
             if (withoutTmpfile) {
                 setenv("LD_PRELOAD", KESWOLD_NO_TMPFILE_SHIM, 1);
-                setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 0);
+                // A sanitized build wants its runtime loaded first; the shim is harmless.
+                const char* asan = getenv("ASAN_OPTIONS");
+                setenv(
+                    "ASAN_OPTIONS",
+                    ((asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0")
+                        .c_str(),
+                    1);
             }
             execProgram(KESWOLD_CLI,
                         {"--hash", "bcrypt", "--hash-cost", "4", "-n", "3000", "-l", "60",
