@@ -6,6 +6,7 @@
 // the password the people's file gives it and no other.
 #include "hash/scram_verifier.h"
 #include "support/child_process.h"
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/postgres_server.h"
 
@@ -23,10 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-ProgramRun runCli(const Args& args) {
-    return runProgram(KESWOLD_CLI, args);
-}
 
 // The people's file, written as json, read back by Python's json module:
 // each name with its password.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // keswold-cli as the tests start it: the program the test target names in
-// KESWOLD_CLI, and the lines of what it printed.
+// KESWOLD_CLI (and, from files.h, the lines of what it printed).
 #pragma once
 
 #include "support/child_process.h"
+#include "support/files.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +15,6 @@ namespace keswold::testing {
 inline ProgramRun runCli(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0,
                          const char* stdoutPath = nullptr) {
     return runProgram(KESWOLD_CLI, args, fileSizeLimit, stdoutPath);
-}
-
-inline std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 } // namespace keswold::testing
