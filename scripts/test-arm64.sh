@@ -71,12 +71,14 @@ echo "Tests under qemu-user: $((SECONDS - start)) s"
 names=$probe_dir/names.txt
 printf 'alice\nbob\ncarol\ndave\n' > "$names"
 option_sets=(
-    "--seed 12abc -n 32000 -l 99 --upper --lower --digits"
+    "--seed 12 -n 32000 -l 99 --upper --lower --digits"
     "--seed 7 -n 500 -l 64 --all"
-    "--seed 1e400 -n 300 -l 99 --symbols --extended"
+    "--seed 1.7976931348623157e+308 -n 300 -l 99 --symbols --extended"
     "--seed 5 -n 400 -l 20 --upper --lower --digits --symbols --each-class --min-digits 3 --no-lookalikes"
     "--seed 9 -n 300 --bits 80 --upper --lower --exclude aeiou --min-symbols 1"
     "--seed 3 -n 200 -l 20 --upper --lower --digits --typeable us,de --entropy"
+    "--seed 13 -n 300 --bits 70 --upper --lower --digits --first upper --last lower --max-repeat 2 --no-sequence 3"
+    "--seed 14 -n 300 -l 12 --upper --digits --min-digits 4 --max-repeat 1"
     "--seed 11 --names $names --format json --all -l 30"
     "--seed 11 --names $names --format csv --upper --digits -l 12"
 )
