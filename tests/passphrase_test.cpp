@@ -577,6 +577,16 @@ TEST_F(PassphraseCli, ADiceNumberedListGivesTheWordsAlone) {
     const ProgramRun fromDice = runCli({"--wordlist", dice, "--seed", "3", "-n", "20"});
     ASSERT_EQ(fromDice.status, 0) << fromDice.err;
     EXPECT_EQ(fromDice.out, fromPlain.out);
+
+    // A line too long to be read whole is refused as too long, whatever the
+    // part that is read holds once a number is taken off its front.
+    const std::string overlong =
+        writeFile("overlong", "11111\tabacus\n25555555\t" + std::string(150, '\x91') + "\n");
+    const ProgramRun refused = runCli({"--wordlist", overlong});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find(overlong + " line 2: a word longer than 30 characters"),
+              std::string::npos)
+        << refused.err;
 }
 
 // A list may come from standard input, but not together with the names; and

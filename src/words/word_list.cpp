@@ -21,10 +21,15 @@ namespace {
 // A line longer than this (without its CR or byte-order mark) cannot hold a
 // word of kLongestWord characters, whose UTF-8 takes at most four bytes each.
 constexpr std::size_t kLongestLine = 4 * kLongestWord;
+// The most dice a dice-numbered list numbers its lines with (the EFF's lists
+// take four or five).
+constexpr std::size_t kMostDice = 6;
 // Of a longer line only this much is read, so a file with no line ends ties
-// up no memory: enough that it is still too long once the mark and the CR
-// are taken off, so it is refused as the whole line would be.
-constexpr std::size_t kLineKept = kLongestLine + 8;
+// up no memory: enough that it is still too long once the mark, the CR and a
+// dice number with its tab are taken off, so it is refused as the whole line
+// would be.
+constexpr std::size_t kLineKept = kLongestLine + 16;
+static_assert(kLineKept > kLongestLine + 3 + 1 + kMostDice + 1);
 
 std::string hexCode(char32_t code) {
     char text[16];
@@ -70,13 +75,15 @@ std::string faultOf(std::string_view line, std::string& word) {
 }
 
 // The word of a line of a dice-numbered list as the EFF and Diceware lists
-// are published ("11111<TAB>word"); other lines as they are.
+// are published ("11111<TAB>word", at most kMostDice dice); other lines as
+// they are.
 std::string_view withoutDiceNumber(std::string_view line) {
     const std::size_t tab = line.find('\t');
     if (tab == 0 || tab == std::string_view::npos)
         return line;
     const std::string_view number = line.substr(0, tab);
-    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '1' && c <= '6'; }))
+    if (number.size() > kMostDice ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '1' && c <= '6'; }))
         return line;
     return line.substr(tab + 1);
 }
