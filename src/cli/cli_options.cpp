@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/formats/htpasswd.h"
+#include "cli/formats/ldap_dn.h"
 #include "text/exact_number.h"
 #include "text/numeric_text.h"
 #include "text/windows1252.h"
@@ -334,15 +335,26 @@ constexpr OptionRow kOptions[] = {
     {.name = "format",
      .kind = ValueKind::Choice,
      .valueName = "FORMAT",
-     .choices = "plain csv json chpasswd cloud-init htpasswd postgres", // in the order of Format
+     .choices = "plain csv json chpasswd cloud-init htpasswd postgres ldif", // as in Format
      .help = "plain (default), csv, json, chpasswd, cloud-init (user-data with --names "
              "and --hash), htpasswd (Apache's and nginx's name:HASH lines with --names; "
-             "bcrypt unless --hash says) or postgres (a psql script of roles and their "
-             "verifiers, with --names and --people or --slips)",
+             "bcrypt unless --hash says), postgres (a psql script of roles and their "
+             "verifiers, with --names and --people or --slips) or ldif (ldapmodify's records "
+             "of the users' new userPassword hashes, with --names and --ldap-base)",
      .apply =
          [](OptionSetting& s) {
              if (const auto chosen = s.choice())
                  s.options.format = static_cast<Format>(*chosen);
+         }},
+    {.name = "ldap-base",
+     .kind = ValueKind::Text,
+     .valueName = "DN",
+     .help = "--format ldif: the DN the users' entries are under, each uid=NAME,DN",
+     .apply =
+         [](OptionSetting& s) {
+             if (const std::string fault = ldapDnFault(s.value); !fault.empty())
+                 s.fail("'" + std::string(s.value) + "' is not a DN: " + fault, false);
+             s.options.ldapBase = std::string(s.value);
          }},
     {.name = "names",
      .kind = ValueKind::File,
@@ -574,13 +586,35 @@ void checkPostgres(OptionSetting& s) {
     options.hash = "scram-sha-256";
 }
 
+// --format ldif: crypt(3) or argon2id hashes, which a directory checks, for
+// the entries uid=NAME under --ldap-base; the system's preferred crypt
+// method unless --hash chooses.
+void checkLdif(OptionSetting& s) {
+    CliOptions& options = s.options;
+    s.shown = "--ldap-base";
+    if (!options.ldapBase.empty() && options.format != Format::Ldif)
+        s.fail("goes with --format ldif", false);
+    if (options.format != Format::Ldif)
+        return;
+    s.shown = "--format ldif";
+    if (options.namesPath.empty())
+        s.fail("needs --names: each entry is uid=NAME under --ldap-base", false);
+    else if (options.ldapBase.empty())
+        s.fail("needs --ldap-base DN: the entries are uid=NAME,DN", false);
+    else if (options.hash == "scram-sha-256")
+        s.fail("cannot take --hash scram-sha-256, PostgreSQL's verifier: a directory checks "
+               "crypt(3) hashes and argon2id",
+               false);
+    if (!options.hash)
+        options.hash = "default";
+}
+
 // The options of hashing, as a whole: cloud-init wants names and hashes, and
 // a run that writes hashes only must keep the passwords somewhere.
 void checkHashing(OptionSetting& s) {
     const CliOptions& options = s.options;
-    const bool hashOnly = options.format == Format::Plain || options.format == Format::Chpasswd ||
-                          options.format == Format::CloudInit ||
-                          options.format == Format::Htpasswd || options.format == Format::Postgres;
+    // Only csv and json can hold the passwords beside their hashes.
+    const bool hashOnly = options.format != Format::Csv && options.format != Format::Json;
     s.shown = "--format cloud-init";
     if (options.format == Format::CloudInit && options.namesPath.empty())
         s.fail("needs --names: each user is named", false);
@@ -607,8 +641,10 @@ void checkHashing(OptionSetting& s) {
     s.shown = "--hash-memory";
     if (options.hashMemory != 0 && options.hash != "argon2id")
         s.fail("goes with --hash argon2id, the only method whose memory it sets", false);
-    // htpasswd hashes without --hash too.
-    s.shown = options.format == Format::Htpasswd ? "--format htpasswd" : "--hash";
+    // htpasswd and ldif hash without --hash too.
+    s.shown = options.format == Format::Htpasswd ? "--format htpasswd"
+              : options.format == Format::Ldif   ? "--format ldif"
+                                                 : "--hash";
     if (options.hash && options.useAll)
         s.fail("cannot go with --all: crypt(3) reads a password only up to a NUL", false);
     else if (options.hash && hashOnly && options.peoplePath.empty() && options.slipsPath.empty())
@@ -809,6 +845,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         options.hash = "bcrypt";
     if (s.error.empty())
         checkPostgres(s);
+    if (s.error.empty())
+        checkLdif(s);
     if (s.error.empty())
         checkHashing(s);
     // A text file here ends its lines with LF, wherever it goes; CR LF only

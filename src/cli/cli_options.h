@@ -14,7 +14,7 @@
 
 namespace keswold::cli {
 
-enum class Format { Plain, Csv, Json, Chpasswd, CloudInit, Htpasswd, Postgres };
+enum class Format { Plain, Csv, Json, Chpasswd, CloudInit, Htpasswd, Postgres, Ldif };
 
 // Everything the options ask for. A new option is a field here and a row in
 // the table of cli_options.cpp.
@@ -40,6 +40,7 @@ struct CliOptions {
     std::string outputPath; // empty: standard output
     Format format = Format::Plain;
     std::string namesPath; // empty: no names; "-": standard input
+    std::string ldapBase;  // --format ldif: the DN the users' entries are under
     std::string slipsPath; // the slips PDF; empty: none
     std::string paper;     // the slips' paper: "a4", "letter", or empty for the system's
     std::string slipNote;  // printed on every slip; "{name}" stands for the name

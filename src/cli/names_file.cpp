@@ -5,6 +5,7 @@
 #include "cli/account_name.h"
 #include "cli/exit_status.h"
 #include "cli/formats/htpasswd.h"
+#include "cli/formats/ldif.h"
 #include "cli/formats/postgres.h"
 #include "files/input_file.h"
 #include "text/utf8.h"
@@ -94,6 +95,7 @@ NamesRead readNames(const std::string& path, Format format) {
 
     NamesRead read;
     std::unordered_map<std::string_view, std::size_t> lineOf; // chpasswd names seen
+    std::unordered_map<std::string, std::size_t> entryOf;     // a directory's, as it compares
     std::size_t lineNumber = 0;
     // A byte-order mark, which some editors put first, is no part of a name.
     const std::size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -129,6 +131,17 @@ NamesRead readNames(const std::string& path, Format format) {
         if (format == Format::Postgres)
             if (const std::string fault = postgresNameFault(name); !fault.empty())
                 return refused(kUsageError, where + ": " + fault);
+        if (format == Format::Ldif) {
+            if (const std::string fault = ldifNameFault(name); !fault.empty())
+                return refused(kUsageError, where + ": " + fault);
+            if (const auto [seen, added] = entryOf.emplace(ldapNameKey(name), lineNumber); !added)
+                return refused(kUsageError, where +
+                                                ": the directory takes the name for the one "
+                                                "on line " +
+                                                std::to_string(seen->second) +
+                                                " (it ignores case, and blanks at either end), "
+                                                "and the second change would undo the first");
+        }
         if (format == Format::Chpasswd || format == Format::CloudInit || format == Format::Postgres)
             if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)
                 return refused(kUsageError,

@@ -3,6 +3,7 @@
 #include "cli/output_format.h"
 
 #include "cli/formats/htpasswd.h"
+#include "cli/formats/ldif.h"
 #include "cli/formats/postgres.h"
 #include "text/utf8.h"
 #include "text/windows1252.h"
@@ -244,6 +245,9 @@ void formatBatch(const std::vector<std::string>& passwords, const std::vector<st
         return;
     case Format::Postgres:
         writePostgres(names, hashes, out);
+        return;
+    case Format::Ldif:
+        writeLdif(names, hashes, style.ldapBase, style.crlf, out);
         return;
     }
 }

@@ -2,13 +2,14 @@
 
 // How keswold-cli writes a batch: plain lines, CSV, JSON, chpasswd lines or
 // cloud-init user-data, with or without crypt(3) hashes; or a psql script of
-// PostgreSQL roles and their verifiers.
+// PostgreSQL roles and their verifiers, or LDIF records of a directory's.
 #pragma once
 
 #include "cli/buffered_output.h"
 #include "cli/cli_options.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace keswold::cli {
@@ -16,8 +17,9 @@ namespace keswold::cli {
 struct OutputStyle {
     Format format = Format::Plain;
     bool crlf = false;
-    bool utf8 = false;   // codes 128-254 as UTF-8; json is always UTF-8
-    bool expire = false; // cloud-init: a new password at first login
+    bool utf8 = false;              // codes 128-254 as UTF-8; json is always UTF-8
+    bool expire = false;            // cloud-init: a new password at first login
+    std::string_view ldapBase = {}; // ldif: the DN the entries are under
 };
 
 // The whole output for the passwords, paired in order with `names` when there

@@ -120,7 +120,8 @@ int writeOutputs(const CliOptions& options, const std::vector<std::string>& pass
     const OutputStyle style{.format = options.format,
                             .crlf = options.crlf,
                             .utf8 = options.utf8,
-                            .expire = options.expire};
+                            .expire = options.expire,
+                            .ldapBase = options.ldapBase};
     const auto write = [&](const BufferedOutput::Destination& destination) {
         BufferedOutput out(destination);
         formatBatch(passwords, names, style, out, hashes);

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "cli/formats/ldif.h"
+
+#include "cli/formats/ldap_dn.h"
+#include "text/utf8.h"
+
+#include <sodium.h>
+
+namespace keswold::cli {
+namespace {
+
+// RFC 2849's SAFE-STRING, which a value may be written as after "name: ";
+// a value ending in a blank is base64 too, as the RFC advises.
+bool isSafeString(std::string_view value) {
+    if (value.empty())
+        return true;
+    if (value.front() == ' ' || value.front() == ':' || value.front() == '<' || value.back() == ' ')
+        return false;
+    for (const char c : value) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code == 0 || code == '\n' || code == '\r' || code >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::string base64(std::string_view bytes) {
+    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    text.pop_back(); // the NUL sodium ends it with
+    return text;
+}
+
+} // namespace
+
+std::string ldifNameFault(std::string_view name) {
+    if (!isUtf8(name))
+        return "not UTF-8 text, which a directory's names are";
+    if (name.find_first_not_of(' ') == std::string_view::npos)
+        return "blanks only, which a directory does not take as a name";
+    return {};
+}
+
+std::string ldapNameKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size());
+    for (const char c : name) {
+        if (c == ' ' && (key.empty() || key.back() == ' '))
+            continue;
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (key.ends_with(' '))
+        key.pop_back();
+    return key;
+}
+
+void writeLdif(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
+               std::string_view base, bool crlf, BufferedOutput& out) {
+    const std::string_view eol = crlf ? "\r\n" : "\n";
+    const auto line = [&](std::string_view text) {
+        out.append(text);
+        out.append(eol);
+    };
+    const auto attribute = [&](std::string_view type, const std::string& value) {
+        out.append(type);
+        if (isSafeString(value)) {
+            out.append(": ");
+            line(value);
+        } else {
+            out.append(":: ");
+            line(base64(value));
+        }
+    };
+    line("version: 1");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        line("");
+        attribute("dn", "uid=" + escapedDnValue(names[i]) + "," + std::string(base));
+        line("changetype: modify");
+        line("replace: userPassword");
+        // slapd's argon2 module checks {ARGON2}; {CRYPT} goes to crypt(3).
+        const bool argon2 = hashes[i].starts_with("$argon2");
+        attribute("userPassword", (argon2 ? "{ARGON2}" : "{CRYPT}") + hashes[i]);
+        line("-");
+    }
+}
+
+} // namespace keswold::cli
