@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/cli_run.h"
 #include "support/files.h"
+#include "support/people_file.h"
 #include "support/postgres_server.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Args = std::vector<std::string>;
-
-// The people's file, written as json, read back by Python's json module:
-// each name with its password.
-std::vector<std::pair<std::string, std::string>> peopleIn(const std::string& file) {
-    const ProgramRun run = runProgram(
-        PYTHON_EXECUTABLE, {"-c",
-                            "import json, sys\n"
-                            "for p in json.load(open(sys.argv[1], encoding='utf-8')):\n"
-                            "    sys.stdout.buffer.write((p['name'] + '\\t' + p['password'] + "
-                            "'\\n').encode())\n",
-                            file});
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::pair<std::string, std::string>> people;
-    for (std::size_t start = 0; start < run.out.size();) {
-        const std::size_t tab = run.out.find('\t', start);
-        const std::size_t end = run.out.find('\n', tab);
-        people.emplace_back(run.out.substr(start, tab - start),
-                            run.out.substr(tab + 1, end - tab - 1));
-        start = end + 1;
-    }
-    return people;
-}
 
 } // namespace
 

@@ -3,13 +3,11 @@
 #include "support/postgres_server.h"
 
 #include "support/files.h"
+#include "support/free_port.h"
 
-#include <arpa/inet.h>
 #include <filesystem>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,21 +30,6 @@ std::string newestBin() {
         }
     }
     return newest;
-}
-
-// A port on 127.0.0.1 that nothing listens on now.
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 } // namespace
