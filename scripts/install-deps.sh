@@ -54,6 +54,7 @@ else
         bash-completion zsh fish
         poppler-utils zbar-tools
         argon2 apache2-utils
+        slapd ldap-utils
     )
 fi
 packages+=("$@")
@@ -72,6 +73,11 @@ if [ $arm64 -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; th
     $sudo dpkg --add-architecture arm64
 fi
 echo "Installing: ${missing[*]}"
+# The tests run a slapd of their own: the package must set up and start none
+# on this machine.
+if [[ " ${missing[*]} " == *" slapd "* ]]; then
+    echo "slapd slapd/no_configuration boolean true" | $sudo debconf-set-selections
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 # The tests use cloud-init's Python modules only: installed here, it must not
