@@ -94,9 +94,11 @@ SlapdServer::SlapdServer(const std::string& suffix)
     url_ = "ldap://127.0.0.1:" + std::to_string(freePort()) + "/";
     // slapd detaches once it listens; the pid file tells where it went.
     const ProgramRun start = runProgram(kSlapd, {"-f", conf, "-h", url_});
-    started_ = true;
-    if (start.status != 0) {
-        error_ = "slapd did not start: " + start.err;
+    started_ = start.status == 0;
+    if (!started_) {
+        // slapd tells the machine's log why; slaptest tells standard error.
+        error_ = "slapd did not start: " + start.err +
+                 runProgram("/usr/sbin/slaptest", {"-u", "-f", conf}).err;
         return;
     }
     if (!waitFor([this] { return !whoAmI(rootDn_, kRootPassword).empty(); },
@@ -105,22 +107,21 @@ SlapdServer::SlapdServer(const std::string& suffix)
 }
 
 SlapdServer::~SlapdServer() {
-    if (started_) {
-        const std::string pidFile = folder_ + "/slapd.pid";
+    if (folder_.empty())
+        return;
+    const std::string pidFile = folder_ + "/slapd.pid";
+    if (started_)
         waitFor([&] { return fs::exists(pidFile); }, std::chrono::seconds(1));
-        const pid_t pid = std::atoi(readWholeFile(pidFile).c_str());
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            if (!waitFor([pid] { return ended(pid); }, std::chrono::seconds(5))) {
-                kill(pid, SIGKILL);
-                waitFor([pid] { return ended(pid); }, std::chrono::seconds(5));
-            }
+    const pid_t pid = std::atoi(readWholeFile(pidFile).c_str());
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        if (!waitFor([pid] { return ended(pid); }, std::chrono::seconds(5))) {
+            kill(pid, SIGKILL);
+            waitFor([pid] { return ended(pid); }, std::chrono::seconds(5));
         }
     }
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
 }
 
 ProgramRun SlapdServer::tool(const std::string& name, const std::vector<std::string>& args) const {
