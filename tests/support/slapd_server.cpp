@@ -48,23 +48,26 @@ bool ended(pid_t pid) {
 
 std::string configuration(const std::string& folder, const std::string& suffix,
                           const std::string& rootDn) {
-    return "include /etc/ldap/schema/core.schema\n"
-           "include /etc/ldap/schema/cosine.schema\n"
-           "modulepath /usr/lib/ldap\n"
-           "moduleload back_mdb\n"
-           "moduleload argon2\n"
-           "pidfile " +
-           folder + "/slapd.pid\n" + "argsfile " + folder +
-           "/slapd.args\n"
-           // Nothing for the machine's log.
-           "loglevel none\n"
-           // A password is for binding only.
-           "access to attrs=userPassword by anonymous auth by * none\n"
-           "access to * by * read\n"
-           "database mdb\n"
-           "suffix \"" +
-           suffix + "\"\n" + "rootdn \"" + rootDn + "\"\n" + "rootpw " + kRootPassword + "\n" +
-           "directory " + folder + "/data\n" + "maxsize 16777216\n" + "dbnosync\n";
+    std::string text = "include /etc/ldap/schema/core.schema\n"
+                       "include /etc/ldap/schema/cosine.schema\n"
+                       "modulepath /usr/lib/ldap\n"
+                       "moduleload back_mdb\n"
+                       "moduleload argon2\n"
+                       // Nothing for the machine's log.
+                       "loglevel none\n"
+                       // A password is for binding only.
+                       "access to attrs=userPassword by anonymous auth by * none\n"
+                       "access to * by * read\n";
+    text += "pidfile " + folder + "/slapd.pid\n";
+    text += "argsfile " + folder + "/slapd.args\n";
+    text += "database mdb\n";
+    text += "suffix \"" + suffix + "\"\n";
+    text += "rootdn \"" + rootDn + "\"\n";
+    text += std::string("rootpw ") + kRootPassword + "\n";
+    text += "directory " + folder + "/data\n";
+    text += "maxsize 16777216\n"
+            "dbnosync\n";
+    return text;
 }
 
 } // namespace
