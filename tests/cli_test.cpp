@@ -439,7 +439,7 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--e"},
          2,
          "--e is ambiguous (--extended, --each-class, --exclude, --expire, --eol or --entropy)"},
-        {{"--l=5"}, 2, "--l is ambiguous (--length, --lower or --last)"},
+        {{"--l=5"}, 2, "--l is ambiguous (--length, --lower, --last or --ldap-base)"},
         {{"--upper=yes"}, 2, "--upper takes no value"},
         {{"--up=yes"}, 2, "--upper takes no value"},
         {{"--cou", "0"}, 2, "--count wants a whole number from 1 to 32767, not '0'"},
@@ -454,10 +454,11 @@ TEST_F(CliTest, BadInputIsRefusedWithItsStatusAndNothingWritten) {
         {{"--length", "-3"}, 2, "not '-3'"},
         {{"--format", "xml"},
          2,
-         "--format wants plain, csv, json, chpasswd, cloud-init, htpasswd or postgres, not 'xml'"},
+         "--format wants plain, csv, json, chpasswd, cloud-init, htpasswd, postgres or ldif, not "
+         "'xml'"},
         {{"--form=chpass"},
          2,
-         "--format wants plain, csv, json, chpasswd, cloud-init, htpasswd or postgres, not "
+         "--format wants plain, csv, json, chpasswd, cloud-init, htpasswd, postgres or ldif, not "
          "'chpass'"},
         {{"-o", ""}, 2, "-o wants a file name"},
         {{"--names="}, 2, "--names wants a file name"},

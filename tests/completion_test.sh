@@ -66,7 +66,7 @@ for prefix in /usr/local /usr; do
     if [ $prefix = /usr/local ]; then # the whole table once
         cases+=(
             "bash zsh fish|keswold-cli --|$options"
-            "bash zsh fish|keswold-cli -n 3 --format |chpasswd cloud-init csv htpasswd json plain postgres"
+            "bash zsh fish|keswold-cli -n 3 --format |chpasswd cloud-init csv htpasswd json ldif plain postgres"
             "bash zsh fish|keswold-cli --format json --eol=|crlf lf"
             "bash zsh fish|keswold-cli -o $base/files/al|alpha.txt alps"
             "bash zsh fish|keswold-cli --names $base/files/b|beta.txt"

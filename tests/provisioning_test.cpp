@@ -223,6 +223,32 @@ TEST_F(Provisioning, CloudInitNamesLoadBackExactlyOrAreRefused) {
     }
 }
 
+// An LDIF record names its entry by uid, which a directory compares ignoring
+// case and blanks at either end: two names that are one entry to it, a name
+// of blanks only and one that is not UTF-8 are refused with their line.
+TEST_F(Provisioning, LdifNamesEachNameOneEntry) {
+    const struct {
+        const char* names;
+        const char* message;
+    } cases[] = {
+        {"alice\nbob\nAlice\n", "line 3: the directory takes the name for the one on line 1"},
+        {"bob\n  bob \n", "line 2: the directory takes the name for the one on line 1"},
+        {"Ann Lee\nann   lee\n", "line 2: the directory takes the name for the one on line 1"},
+        {"x\n   \n", "line 2: blanks only, which a directory does not take as a name"},
+        {"caf\xE9\n", "line 1: not UTF-8 text, which a directory's names are"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        ASSERT_TRUE(writeWholeFile(path("names.txt"), c.names));
+        const ProgramRun run =
+            runCli({"--format", "ldif", "--ldap-base", "o=x", "--names", path("names.txt"), "-o",
+                    path("out"), "--people", path("people.csv")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(path("names.txt") + " " + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(leftOver(), std::vector<std::string>{});
+    }
+}
+
 // A name a spreadsheet would take for a formula (it runs when the people's
 // file is opened, and can send the password beside it away) is refused with
 // its line wherever it would go into csv; in json it is only text, and kept
@@ -414,6 +440,27 @@ TEST_F(Provisioning, UsageErrorsSayWhatToDoAndWriteNothing) {
          .message = "--format htpasswd cannot go with --all"},
         {.args = {"--format", "htpasswd", "--names", "N", "-l", "73", "--people", "/dev/null"},
          .message = "bcrypt reads only the first 72 bytes"},
+        {.args = {"--format", "ldif", "--ldap-base", "o=x", "--people", "/dev/null"},
+         .message = "--format ldif needs --names: each entry is uid=NAME under --ldap-base"},
+        {.args = {"--format", "ldif", "--names", "N", "--people", "/dev/null"},
+         .message = "--format ldif needs --ldap-base DN"},
+        {.args = {"--format", "ldif", "--names", "N", "--ldap-base", "o=x"},
+         .message = "--format ldif writes the hashes only, and the passwords would be lost"},
+        {.args = {"--format", "ldif", "--names", "N", "--ldap-base", "o=x", "--hash",
+                  "scram-sha-256", "--people", "/dev/null"},
+         .message = "--format ldif cannot take --hash scram-sha-256, PostgreSQL's verifier"},
+        {.args = {"--format", "ldif", "--names", "N", "--ldap-base", "o=x", "--hash", "bcrypt",
+                  "-l", "73", "--people", "/dev/null"},
+         .message = "bcrypt reads only the first 72 bytes"},
+        {.args = {"--format", "csv", "--ldap-base", "o=x"},
+         .message = "--ldap-base goes with --format ldif"},
+        {.args = {"--format", "ldif", "--names", "N", "--ldap-base", "ou=people,", "--people",
+                  "/dev/null"},
+         .message = "--ldap-base 'ou=people,' is not a DN: nothing follows the last ','"},
+        {.args = {"--format", "ldif", "--names", "N", "--ldap-base", "ou=a\\xy", "--people",
+                  "/dev/null"},
+         .message = "--ldap-base 'ou=a\\xy' is not a DN: a '\\' must be followed by a special "
+                    "character or two hexadecimal digits"},
     };
     // The same file under two names: the link is no help.
     ASSERT_TRUE(writeWholeFile(path("out"), "old"));

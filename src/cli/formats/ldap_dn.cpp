@@ -35,6 +35,8 @@ class DnReader {
   public:
     explicit DnReader(std::string_view text) : text_(text) {}
 
+    std::vector<std::string> values; // the attribute values read so far
+
     std::string read() {
         if (text_.find_first_not_of(' ') == std::string_view::npos)
             return "it is empty, and the users' entries need a parent entry";
@@ -99,9 +101,11 @@ class DnReader {
             while (at_ + 1 < text_.size() && hexDigit(text_[at_]) >= 0 &&
                    hexDigit(text_[at_ + 1]) >= 0)
                 at_ += 2;
+            const std::string_view hex = text_.substr(start - 1, at_ - start + 1);
             skipBlanks();
             if (at_ == start || !valueEnds())
                 return "a value after '#' must be pairs of hexadecimal digits";
+            values.emplace_back(hex);
             return {};
         }
         std::size_t kept = 0; // the length without unescaped blanks at the end
@@ -133,6 +137,7 @@ class DnReader {
             return "a value is empty";
         if (!isUtf8(bytes))
             return "a value is not UTF-8 text";
+        values.push_back(std::move(bytes));
         return {};
     }
 
@@ -161,6 +166,13 @@ class DnReader {
 
 std::string ldapDnFault(std::string_view dn) {
     return DnReader(dn).read();
+}
+
+std::optional<std::vector<std::string>> ldapDnValues(std::string_view dn) {
+    DnReader reader(dn);
+    if (!reader.read().empty())
+        return std::nullopt;
+    return std::move(reader.values);
 }
 
 std::string escapedDnValue(std::string_view value) {

@@ -4,8 +4,10 @@
 // user reads as one, and a value escaped so that it stays one value.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keswold::cli {
 
@@ -14,6 +16,10 @@ namespace keswold::cli {
 // separators and '=' and ';' taken for ',' as RFC 2253 did. Whether the
 // server's schema knows the attribute types is the server's to say.
 std::string ldapDnFault(std::string_view dn);
+
+// The attribute values of `dn` in order, as a server reads them (a '#' value
+// as written); nullopt when ldapDnFault finds a fault.
+std::optional<std::vector<std::string>> ldapDnValues(std::string_view dn);
 
 // `value` as an attribute value of a DN: the characters that would end it or
 // change its meaning escaped with a backslash, so that a server reads back
