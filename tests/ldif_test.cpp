@@ -266,20 +266,18 @@ TEST_F(LdifFormat, NamesRefusedAsOneAreOneEntryToSlapd) {
         {"a b", "ab", false},
         {"\xc3\xa9", "\xc3\x89", true, true},  // é, É
         {"\xc3\xa9", "e\xcc\x81", true, true}, // é whole, and e with a combining acute
-        {"a\xc2\xa0"
-         "b",
-         "a b", true, true}, // a no-break space
+        {std::string("a\xc2\xa0") + "b", "a b", true, true}, // a no-break space
     };
     int pair = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.first + "' and '" + c.second + "'");
         // Each pair under an entry of its own.
-        const std::string parent = "ou=pair" + std::to_string(++pair) + "," + kBase;
-        ASSERT_EQ(server
-                      .add("dn: " + parent + "\nobjectClass: organizationalUnit\nou: pair" +
-                           std::to_string(pair) + "\n\n" + accountEntry(c.first, "1", parent))
-                      .status,
-                  0);
+        const std::string ou = "pair" + std::to_string(++pair);
+        const std::string parent = "ou=" + ou + "," + kBase;
+        const ProgramRun first =
+            server.add("dn: " + parent + "\nobjectClass: organizationalUnit\nou: " + ou + "\n\n" +
+                       accountEntry(c.first, "1", parent));
+        ASSERT_EQ(first.status, 0) << first.err;
         const ProgramRun second = server.add(accountEntry(c.second, "2", parent));
         EXPECT_EQ(second.status, c.oneEntry ? 68 : 0) << second.err;
 
