@@ -13,7 +13,8 @@
 # libxcrypt, which keswold-cli opens for --hash only.
 set(KESWOLD_CLI_DEPENDS libcrypt1)
 set(KESWOLD_CLI_RECOMMENDS "libxkbcommon0 (>= 1.0.0)" "libxkbregistry0 (>= 1.0.0)" libcairo2
-    libfreetype6 libqrencode4 "libpaper2 | libpaper1" "libssl3t64 | libssl3")
+    libfreetype6 libqrencode4 "libpaper2 | libpaper1" "libssl3t64 | libssl3"
+    "libunistring5 | libunistring2")
 # The faces --slips draws in.
 list(APPEND KESWOLD_CLI_RECOMMENDS fonts-dejavu-core)
 # The faces the list, the fields and the rest of the window are drawn in, and
@@ -83,7 +84,9 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-wayland") # native on Wayland, n
 # while everything else works: the keyboard libraries for --typeable (the
 # functions used came with 1.0), and for --slips cairo, FreeType, libqrencode
 # and libpaper (libpaper2 on Debian 13, libpaper1 before it); libcrypto for
-# --hash scram-sha-256 (libssl3t64 on Debian 13, libssl3 before it).
+# --hash scram-sha-256 (libssl3t64 on Debian 13, libssl3 before it); and
+# libunistring for --format ldif's names beyond ASCII (libunistring5 on
+# Debian 13, libunistring2 before it).
 list(JOIN KESWOLD_CLI_RECOMMENDS ", " CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS)
 
 include(CPack)

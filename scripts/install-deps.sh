@@ -14,6 +14,10 @@ set -euo pipefail
 # renamed libssl3t64 on Debian 13.
 libssl=libssl3
 apt-cache show libssl3t64 >/dev/null 2>&1 && libssl=libssl3t64
+# libunistring (for --format ldif's names beyond ASCII, loaded when met) is
+# libunistring5 on Debian 13, libunistring2 before it.
+libunistring=libunistring2
+apt-cache show libunistring5 >/dev/null 2>&1 && libunistring=libunistring5
 
 packages=(
     cmake g++ make pkg-config
@@ -23,7 +27,7 @@ packages=(
     libcrypt-dev
     fonts-ocr-a fonts-dejavu-core
     libcairo2-dev libqrencode-dev libpaper-dev
-    "$libssl"
+    "$libssl" "$libunistring"
 )
 arm64=0
 if [ "${1:-}" = --run ]; then
@@ -44,7 +48,7 @@ elif [ "${1:-}" = --arm64 ]; then
         libstdc++6:arm64 libsodium-dev:arm64 libxkbcommon-dev:arm64 libxkbregistry-dev:arm64
         libgtest-dev:arm64
         libcrypt-dev:arm64 libcairo2-dev:arm64 libfreetype-dev:arm64 libqrencode-dev:arm64
-        libpaper-dev:arm64 "$libssl:arm64"
+        libpaper-dev:arm64 "$libssl:arm64" "$libunistring:arm64"
     )
 else
     packages+=(

@@ -61,7 +61,8 @@ done
 # Opened by keswold-cli for one option, so no NEEDED entry names them.
 recommends=$(dpkg-deb -f "$cli" Recommends)
 echo "keswold-cli Recommends: $recommends"
-for wanted in libxkbcommon0 libxkbregistry0 libcairo2 libqrencode4 libssl3 fonts-dejavu-core; do
+for wanted in libxkbcommon0 libxkbregistry0 libcairo2 libqrencode4 libssl3 libunistring5 \
+    libunistring2 fonts-dejavu-core; do
     grep -q "$wanted" <<< "$recommends" || fail "keswold-cli does not recommend $wanted"
 done
 grep -q libcrypt1 <<< "$cli_depends" || fail "keswold-cli does not depend on libcrypt1"

@@ -176,9 +176,6 @@ TEST_F(LdifFormat, BaseDnCheckAgreesWithSlapd) {
     const struct {
         const char* base;
         bool slapdTakes;
-        // Where keswold-cli is known to say otherwise than slapd: such a row
-        // fails once the two agree, to be marked so no longer.
-        bool cliDiffers = false;
     } cases[] = {
         {"o=keswold", true},
         {"o = keswold", true},
@@ -218,14 +215,16 @@ TEST_F(LdifFormat, BaseDnCheckAgreesWithSlapd) {
         {"2.5.4.010=x", false},
         {"2.5.4.10.=x", false},
         {"o=#", false},
-        // slapd takes no value in BER ('#' and hexadecimal digits), not even
-        // a UTF8String; keswold-cli takes any.
-        {"o=#0C024869", false, true},
-        {"o=#04024869", false, true},
-        // slapd still reads a quoted value as RFC 1779 wrote it; keswold-cli
-        // wants the quotes escaped.
-        {"o=\"a\"", true, true},
-        {"o=\"a,b\"", true, true},
+        // No value in BER ('#' and hexadecimal digits), not even a UTF8String.
+        {"o=#0C024869", false},
+        {"o=#04024869", false},
+        // Values in quotes, as RFC 1779 wrote them.
+        {"o=\"a\"", true},
+        {"o=\"a,b\" , o=c", true},
+        {"o=\"a\\\"b\"", true},
+        {"o=\"a\"b", false},
+        {"o=\"a", false},
+        {"o=\"\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("base '") + c.base + "'");
@@ -236,18 +235,14 @@ TEST_F(LdifFormat, BaseDnCheckAgreesWithSlapd) {
         EXPECT_EQ(slapdTakes, c.slapdTakes) << search.err;
         const ProgramRun cli = write({"alice"}, c.base);
         ASSERT_TRUE(cli.status == 0 || cli.status == 2) << cli.status << " " << cli.err;
-        if (c.cliDiffers)
-            EXPECT_NE(cli.status == 0, slapdTakes) << "keswold-cli now agrees with slapd";
-        else
-            EXPECT_EQ(cli.status == 0, slapdTakes) << cli.err;
+        EXPECT_EQ(cli.status == 0, slapdTakes) << cli.err;
     }
 }
 
-// The pairs keswold-cli refuses as one name are one entry to slapd: the
-// second add is refused as existing (68). The last pairs slapd takes as one
-// too, by its Unicode case folding and normalization, where keswold-cli
-// folds ASCII only and lets both through: the second change would then undo
-// the first.
+// The pairs keswold-cli refuses as one name are one entry to slapd (the
+// second add is refused as existing, 68), and the pairs it takes are two:
+// case and blanks, and beyond ASCII Unicode's case and its ways of writing
+// one letter, which slapd's matching rule compares as one.
 TEST_F(LdifFormat, NamesRefusedAsOneAreOneEntryToSlapd) {
     const SlapdServer server;
     if (server.missing())
@@ -258,15 +253,24 @@ TEST_F(LdifFormat, NamesRefusedAsOneAreOneEntryToSlapd) {
         std::string first;
         std::string second;
         bool oneEntry;
-        bool cliDiffers = false;
     } cases[] = {
         {"Alice", "alice", true},
         {"bob", " bob ", true},
         {"a b", "a  b", true},
         {"a b", "ab", false},
-        {"\xc3\xa9", "\xc3\x89", true, true},  // é, É
-        {"\xc3\xa9", "e\xcc\x81", true, true}, // é whole, and e with a combining acute
-        {std::string("a\xc2\xa0") + "b", "a b", true, true}, // a no-break space
+        {"\xc3\xa9", "\xc3\x89", true},                // é, É
+        {"\xc3\xa9", "e\xcc\x81", true},               // é whole, and e with a combining acute
+        {std::string("a\xc2\xa0") + "b", "a b", true}, // a no-break space
+        {"\xc7\x84", "\xc7\x86", true},                // DŽ, dž as one letter each
+        {"\xef\xac\x81", "fi", true},                  // the ligature fi
+        {"\xe2\x84\xaa", "k", true},                   // the Kelvin sign
+        {"\xef\xbc\x91", "1", true},                   // a fullwidth 1
+        {"\xc3\x9f", "ss", false},                     // ß
+        {"\xce\xa3", "\xcf\x82", false},               // Σ, final ς
+        {"\xc4\xb1", "i", false},                      // dotless ı
+        {"a\xe2\x80\x8b"
+         "b",
+         "ab", false}, // a zero-width space
     };
     int pair = 0;
     for (const auto& c : cases) {
@@ -282,13 +286,11 @@ TEST_F(LdifFormat, NamesRefusedAsOneAreOneEntryToSlapd) {
         EXPECT_EQ(second.status, c.oneEntry ? 68 : 0) << second.err;
 
         const ProgramRun cli = write({c.first, c.second}, kBase);
-        const bool cliRefuses =
-            cli.status == 2 &&
-            cli.err.find("line 2: the directory takes the name for the one on line 1") !=
-                std::string::npos;
-        if (c.cliDiffers)
-            EXPECT_NE(cliRefuses, c.oneEntry) << "keswold-cli now agrees with slapd";
-        else
-            EXPECT_EQ(cliRefuses, c.oneEntry) << cli.err;
+        EXPECT_EQ(cli.status, c.oneEntry ? 2 : 0) << cli.err;
+        if (c.oneEntry) {
+            EXPECT_NE(cli.err.find("line 2: the directory takes the name for the one on line 1"),
+                      std::string::npos)
+                << cli.err;
+        }
     }
 }

@@ -131,3 +131,41 @@ TEST(OptionLibraries, LibcryptoIsLoadedOnlyForScramAndNamedWithItsPackage) {
         << broken.err;
     EXPECT_EQ(readWholeFile(output), "old content");
 }
+
+// A directory compares names beyond ASCII by Unicode's tables, which
+// libunistring holds: loaded for --format ldif only when a name needs it.
+TEST(OptionLibraries, LibunistringIsLoadedOnlyForDirectoryNamesBeyondAscii) {
+#ifdef KESWOLD_TEST_EMULATED
+    GTEST_SKIP() << "what the system's own loader does: not under an emulator";
+#endif
+    const ScratchFolder folder;
+    const std::string names = (folder.path() / "names.txt").string();
+    const std::string output = (folder.path() / "out.ldif").string();
+    const Args ldif{"--format", "ldif",     "--ldap-base", "o=x", "--names",
+                    names,      "--people", "/dev/null",   "-o",  output};
+    for (const bool beyondAscii : {false, true}) {
+        ASSERT_TRUE(writeWholeFile(names, beyondAscii ? "alice\nZo\xC3\xAB\n" : "alice\nzoe\n"));
+        const ProgramRun run = runCliWith({"LD_DEBUG=files"}, ldif);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(loaded(run, "libunistring.so."), beyondAscii);
+    }
+
+    // Neither release's library can be loaded.
+    const ScratchFolder broken;
+    for (const char* soname : {"libunistring.so.5", "libunistring.so.2"})
+        ASSERT_TRUE(writeWholeFile((broken.path() / soname).string(), ""));
+    ASSERT_TRUE(writeWholeFile(output, "old content"));
+    const ProgramRun run = runCliWith({"LD_LIBRARY_PATH=" + broken.path().string()}, ldif);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("keswold-cli: " + names +
+                                ": names beyond ASCII are compared as a directory compares them, "
+                                "with libunistring: cannot load libunistring.so.5 (install the "
+                                "package libunistring5): ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("; cannot load libunistring.so.2 (install the package libunistring2)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readWholeFile(output), "old content");
+}

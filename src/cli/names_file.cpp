@@ -5,7 +5,7 @@
 #include "cli/account_name.h"
 #include "cli/exit_status.h"
 #include "cli/formats/htpasswd.h"
-#include "cli/formats/ldif.h"
+#include "cli/formats/ldap_names.h"
 #include "cli/formats/postgres.h"
 #include "files/input_file.h"
 #include "text/utf8.h"
@@ -132,15 +132,23 @@ NamesRead readNames(const std::string& path, Format format) {
             if (const std::string fault = postgresNameFault(name); !fault.empty())
                 return refused(kUsageError, where + ": " + fault);
         if (format == Format::Ldif) {
-            if (const std::string fault = ldifNameFault(name); !fault.empty())
-                return refused(kUsageError, where + ": " + fault);
-            if (const auto [seen, added] = entryOf.emplace(ldapNameKey(name), lineNumber); !added)
-                return refused(kUsageError, where +
-                                                ": the directory takes the name for the one "
-                                                "on line " +
-                                                std::to_string(seen->second) +
-                                                " (it ignores case, and blanks at either end), "
-                                                "and the second change would undo the first");
+            if (!isUtf8(name))
+                return refused(kUsageError,
+                               where + ": not UTF-8 text, which a directory's names are");
+            std::string error;
+            const std::optional<std::string> key = ldapNameKey(name, error);
+            if (!key)
+                return refused(kFileError, path + ": " + error);
+            if (key->empty())
+                return refused(kUsageError,
+                               where + ": blanks only, which a directory does not take as a name");
+            if (const auto [seen, added] = entryOf.emplace(*key, lineNumber); !added)
+                return refused(kUsageError,
+                               where + ": the directory takes the name for the one on line " +
+                                   std::to_string(seen->second) +
+                                   " (it ignores case, blanks at either end and the ways "
+                                   "Unicode has of writing one letter), and the second change "
+                                   "would undo the first");
         }
         if (format == Format::Chpasswd || format == Format::CloudInit || format == Format::Postgres)
             if (const auto [seen, added] = lineOf.emplace(name, lineNumber); !added)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,5 +17,8 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text);
 
 // Whether the whole of `text` is well-formed UTF-8.
 bool isUtf8(std::string_view text);
+
+// Appends the UTF-8 of `code` (a Unicode scalar value) to `out`.
+void appendUtf8(char32_t code, std::string& out);
 
 } // namespace keswold

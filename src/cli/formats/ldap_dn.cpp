@@ -93,42 +93,36 @@ class DnReader {
                          "' starts";
     }
 
-    // A value up to an unescaped separator: escaped, or '#' and hex digits.
+    // A value up to an unescaped separator, or one in quotes as RFC 1779
+    // wrote it, which OpenLDAP still reads.
     std::string value() {
-        std::string bytes; // the value as the server reads it
-        if (at_ < text_.size() && text_[at_] == '#') {
-            const std::size_t start = ++at_;
-            while (at_ + 1 < text_.size() && hexDigit(text_[at_]) >= 0 &&
-                   hexDigit(text_[at_ + 1]) >= 0)
-                at_ += 2;
-            const std::string_view hex = text_.substr(start - 1, at_ - start + 1);
+        if (at_ < text_.size() && text_[at_] == '#')
+            return "a value in BER ('#' and hexadecimal digits), which OpenLDAP does not take "
+                   "in a DN; write the text, escaping a '#' first as \\#";
+        std::string bytes;    // the value as the server reads it
+        std::size_t kept = 0; // its length without unescaped blanks at the end
+        const bool quoted = at_ < text_.size() && text_[at_] == '"';
+        if (quoted) {
+            for (++at_;; ++at_) {
+                if (at_ == text_.size())
+                    return "a quoted value has no closing '\"'";
+                if (text_[at_] == '"')
+                    break;
+                if (std::string fault = character(bytes); !fault.empty())
+                    return fault;
+            }
+            ++at_;
+            kept = bytes.size();
             skipBlanks();
-            if (at_ == start || !valueEnds())
-                return "a value after '#' must be pairs of hexadecimal digits";
-            values.emplace_back(hex);
-            return {};
+            if (!valueEnds())
+                return "a quoted value must be followed by ',' or '+'";
         }
-        std::size_t kept = 0; // the length without unescaped blanks at the end
         for (; !valueEnds(); ++at_) {
             const char c = text_[at_];
             if (c == '"' || c == '<' || c == '>')
                 return std::string("a '") + c + "' in a value must be escaped as \\" + c;
-            if (c == '\\') {
-                if (at_ + 1 < text_.size() && isEscapable(text_[at_ + 1])) {
-                    bytes += text_[++at_];
-                } else if (at_ + 2 < text_.size() && hexDigit(text_[at_ + 1]) >= 0 &&
-                           hexDigit(text_[at_ + 2]) >= 0) {
-                    bytes +=
-                        static_cast<char>(hexDigit(text_[at_ + 1]) * 16 + hexDigit(text_[at_ + 2]));
-                    at_ += 2;
-                } else {
-                    return "a '\\' must be followed by a special character or two hexadecimal "
-                           "digits";
-                }
-                kept = bytes.size();
-                continue;
-            }
-            bytes += c;
+            if (std::string fault = character(bytes); !fault.empty())
+                return fault;
             if (c != ' ')
                 kept = bytes.size();
         }
@@ -138,6 +132,23 @@ class DnReader {
         if (!isUtf8(bytes))
             return "a value is not UTF-8 text";
         values.push_back(std::move(bytes));
+        return {};
+    }
+
+    // The character at at_ added to `bytes`: itself, or the one a backslash
+    // escapes, at_ left on its last byte.
+    std::string character(std::string& bytes) {
+        if (text_[at_] != '\\') {
+            bytes += text_[at_];
+        } else if (at_ + 1 < text_.size() && isEscapable(text_[at_ + 1])) {
+            bytes += text_[++at_];
+        } else if (at_ + 2 < text_.size() && hexDigit(text_[at_ + 1]) >= 0 &&
+                   hexDigit(text_[at_ + 2]) >= 0) {
+            bytes += static_cast<char>(hexDigit(text_[at_ + 1]) * 16 + hexDigit(text_[at_ + 2]));
+            at_ += 2;
+        } else {
+            return "a '\\' must be followed by a special character or two hexadecimal digits";
+        }
         return {};
     }
 

@@ -3,7 +3,6 @@
 #include "cli/formats/ldif.h"
 
 #include "cli/formats/ldap_dn.h"
-#include "text/utf8.h"
 
 #include <sodium.h>
 
@@ -35,27 +34,6 @@ std::string base64(std::string_view bytes) {
 }
 
 } // namespace
-
-std::string ldifNameFault(std::string_view name) {
-    if (!isUtf8(name))
-        return "not UTF-8 text, which a directory's names are";
-    if (name.find_first_not_of(' ') == std::string_view::npos)
-        return "blanks only, which a directory does not take as a name";
-    return {};
-}
-
-std::string ldapNameKey(std::string_view name) {
-    std::string key;
-    key.reserve(name.size());
-    for (const char c : name) {
-        if (c == ' ' && (key.empty() || key.back() == ' '))
-            continue;
-        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    if (key.ends_with(' '))
-        key.pop_back();
-    return key;
-}
 
 void writeLdif(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
                std::string_view base, bool crlf, BufferedOutput& out) {
