@@ -5,9 +5,9 @@
 #include "support/files.h"
 #include "support/free_port.h"
 
+#include <chrono>
 #include <filesystem>
 #include <pwd.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -65,25 +65,23 @@ PostgresServer::PostgresServer() : bin_(newestBin()) {
     writeWholeFile(data + "/pg_hba.conf", "local all all trust\n"
                                           "host all all 127.0.0.1/32 scram-sha-256\n");
     port_ = freePort();
-    const std::string options = "-k " + folder_ + " -h 127.0.0.1 -p " + std::to_string(port_) +
-                                " -c fsync=off -c password_encryption=scram-sha-256";
-    const ProgramRun start = asOwner(
-        {bin_ + "/pg_ctl", "start", "-w", "-D", data, "-l", folder_ + "/log", "-o", options});
-    started_ = true; // stopped in any case: pg_ctl may fail after the start
-    if (start.status != 0)
-        error_ = "the server did not start: " + start.err + readWholeFile(folder_ + "/log");
+    // The postmaster itself, a child of the test's own; SIGINT is its fast
+    // shutdown, and its own children end with it.
+    server_.emplace(bin_ + "/postgres",
+                    std::vector<std::string>{"-D", data, "-k", folder_, "-h", "127.0.0.1", "-p",
+                                             std::to_string(port_), "-c", "fsync=off", "-c",
+                                             "password_encryption=scram-sha-256"},
+                    folder_ + "/log", "postgres", SIGINT);
+    if (!server_->waitUntil(
+            [this] {
+                return admin({"-c", "SELECT 1"}).status == 0;
+            },
+            std::chrono::seconds(30)))
+        error_ = "the server did not start: " + readWholeFile(folder_ + "/log");
 }
 
 PostgresServer::~PostgresServer() {
-    if (started_) {
-        const std::string data = folder_ + "/data";
-        if (asOwner({bin_ + "/pg_ctl", "stop", "-D", data, "-m", "immediate"}).status != 0) {
-            // The server's pid is the first line of its pid file.
-            const pid_t pid = std::atoi(readWholeFile(data + "/postmaster.pid").c_str());
-            if (pid > 0)
-                kill(pid, SIGKILL);
-        }
-    }
+    server_.reset();
     if (!folder_.empty()) {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);

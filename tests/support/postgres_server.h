@@ -2,12 +2,15 @@
 
 // A PostgreSQL server of a test's own: a cluster made by initdb in a scratch
 // folder, listening on a socket there and on 127.0.0.1 at a free port only,
-// SCRAM-SHA-256 required over TCP; stopped when the object goes, whatever
-// the test's outcome. Run as root, the server runs as the postgres user.
+// SCRAM-SHA-256 required over TCP; a child of the test, stopped when the
+// object goes or the test process ends, whatever the outcome. Run as root,
+// the server runs as the postgres user.
 #pragma once
 
 #include "support/child_process.h"
+#include "support/server_process.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,7 @@ class PostgresServer {
     std::string bin_;    // /usr/lib/postgresql/<version>/bin
     std::string folder_; // holds the cluster, the socket and the log
     int port_ = 0;
-    bool started_ = false;
+    std::optional<ServerProcess> server_;
     std::string error_;
 };
 

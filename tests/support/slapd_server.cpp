@@ -7,12 +7,8 @@
 #include "support/free_port.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <signal.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,27 +20,6 @@ constexpr const char* kSlapd = "/usr/sbin/slapd";
 constexpr const char* kToolFolder = "/usr/bin/";
 constexpr const char* kTools[] = {"ldapadd", "ldapmodify", "ldapsearch", "ldapwhoami"};
 constexpr const char* kRootPassword = "keswold-root-password";
-
-// Polls `done` every 10 ms for at most `limit`; whether it came true.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// Whether the process has ended: gone, or a zombie that whoever adopted the
-// detached server has yet to reap.
-bool ended(pid_t pid) {
-    if (kill(pid, 0) != 0)
-        return errno == ESRCH;
-    const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name = stat.rfind(')');
-    return name != std::string::npos && stat.compare(name, 3, ") Z") == 0;
-}
 
 std::string configuration(const std::string& folder, const std::string& suffix,
                           const std::string& rootDn) {
@@ -58,8 +33,6 @@ std::string configuration(const std::string& folder, const std::string& suffix,
                        // A password is for binding only.
                        "access to attrs=userPassword by anonymous auth by * none\n"
                        "access to * by * read\n";
-    text += "pidfile " + folder + "/slapd.pid\n";
-    text += "argsfile " + folder + "/slapd.args\n";
     text += "database mdb\n";
     text += "suffix \"" + suffix + "\"\n";
     text += "rootdn \"" + rootDn + "\"\n";
@@ -95,36 +68,22 @@ SlapdServer::SlapdServer(const std::string& suffix)
         return;
     }
     url_ = "ldap://127.0.0.1:" + std::to_string(freePort()) + "/";
-    // slapd detaches once it listens; the pid file tells where it went.
-    const ProgramRun start = runProgram(kSlapd, {"-f", conf, "-h", url_});
-    started_ = start.status == 0;
-    if (!started_) {
-        // slapd tells the machine's log why; slaptest tells standard error.
-        error_ = "slapd did not start: " + start.err +
+    // -d keeps slapd in the foreground, a child of the test's own.
+    server_.emplace(kSlapd, std::vector<std::string>{"-d", "0", "-f", conf, "-h", url_},
+                    folder_ + "/log");
+    if (!server_->waitUntil([this] { return !whoAmI(rootDn_, kRootPassword).empty(); },
+                            std::chrono::seconds(10)))
+        // slaptest tells what slapd finds wrong in its configuration.
+        error_ = "slapd did not start at " + url_ + ": " + readWholeFile(folder_ + "/log") +
                  runProgram("/usr/sbin/slaptest", {"-u", "-f", conf}).err;
-        return;
-    }
-    if (!waitFor([this] { return !whoAmI(rootDn_, kRootPassword).empty(); },
-                 std::chrono::seconds(5)))
-        error_ = "slapd does not answer at " + url_;
 }
 
 SlapdServer::~SlapdServer() {
-    if (folder_.empty())
-        return;
-    const std::string pidFile = folder_ + "/slapd.pid";
-    if (started_)
-        waitFor([&] { return fs::exists(pidFile); }, std::chrono::seconds(1));
-    const pid_t pid = std::atoi(readWholeFile(pidFile).c_str());
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        if (!waitFor([pid] { return ended(pid); }, std::chrono::seconds(5))) {
-            kill(pid, SIGKILL);
-            waitFor([pid] { return ended(pid); }, std::chrono::seconds(5));
-        }
+    server_.reset();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
 }
 
 ProgramRun SlapdServer::tool(const std::string& name, const std::vector<std::string>& args) const {

@@ -2,13 +2,15 @@
 
 // An OpenLDAP server of a test's own: slapd with a configuration file and an
 // mdb database in a scratch folder, holding one suffix, listening on
-// 127.0.0.1 at a free port only; stopped when the object goes, whatever the
-// test's outcome. The directory's administrator (the root DN) writes; every
-// other entry binds with its userPassword, {CRYPT} or {ARGON2}.
+// 127.0.0.1 at a free port only; a child of the test, stopped when the
+// object goes or the test process ends, whatever the outcome. The directory's administrator (the
+// root DN) writes; every other entry binds with its userPassword, {CRYPT} or {ARGON2}.
 #pragma once
 
 #include "support/child_process.h"
+#include "support/server_process.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +53,10 @@ class SlapdServer {
 
     std::string suffix_;
     std::string rootDn_;
-    std::string folder_; // holds the configuration, the database and the pid file
+    std::string folder_; // holds the configuration, the database and the log
     std::string url_;
     bool missing_ = false;
-    bool started_ = false;
+    std::optional<ServerProcess> server_;
     std::string error_;
 };
 
