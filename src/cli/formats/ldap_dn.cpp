@@ -57,18 +57,21 @@ class DnReader {
             ++at_;
     }
 
+    // The letters, digits and hyphens of a short name or an option.
+    void skipKeyCharacters() {
+        while (at_ < text_.size() &&
+               (isAlpha(text_[at_]) || isDigit(text_[at_]) || text_[at_] == '-'))
+            ++at_;
+    }
+
     // A short name (with any ;options) or a dotted number such as 2.5.4.10.
     std::string attributeType() {
         const std::size_t start = at_;
         if (at_ < text_.size() && isAlpha(text_[at_])) {
-            while (at_ < text_.size() &&
-                   (isAlpha(text_[at_]) || isDigit(text_[at_]) || text_[at_] == '-'))
-                ++at_;
+            skipKeyCharacters();
             while (at_ < text_.size() && text_[at_] == ';') {
                 ++at_;
-                while (at_ < text_.size() &&
-                       (isAlpha(text_[at_]) || isDigit(text_[at_]) || text_[at_] == '-'))
-                    ++at_;
+                skipKeyCharacters();
             }
             return {};
         }
