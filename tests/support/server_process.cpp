@@ -40,8 +40,10 @@ ServerProcess::ServerProcess(const std::string& program, const std::vector<std::
         if (account && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
             _exit(126);
         // Set after the change of user, which clears it; and the parent may
-        // have gone already.
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        // have gone already. (An emulator that cannot pass it on leaves the
+        // destructor to stop the server.)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
             _exit(126);
         dup2(nullFd, STDIN_FILENO);
         dup2(logFd, STDOUT_FILENO);
