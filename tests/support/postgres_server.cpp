@@ -39,16 +39,14 @@ PostgresServer::PostgresServer() : bin_(newestBin()) {
         error_ = "PostgreSQL's programs are not installed (package postgresql)";
         return;
     }
-    char folder[] = "/tmp/keswold-postgres.XXXXXX";
-    if (!mkdtemp(folder)) {
+    if (folder_.empty()) {
         error_ = "cannot make a scratch folder";
         return;
     }
-    folder_ = folder;
     // The server refuses to run as root: its files belong to postgres.
     if (geteuid() == 0) {
         const passwd* user = getpwnam("postgres");
-        if (!user || chown(folder, user->pw_uid, user->pw_gid) != 0) {
+        if (!user || chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) {
             error_ = "no postgres user to run the server as";
             return;
         }
@@ -78,14 +76,6 @@ PostgresServer::PostgresServer() : bin_(newestBin()) {
             },
             std::chrono::seconds(30)))
         error_ = "the server did not start: " + readWholeFile(folder_ + "/log");
-}
-
-PostgresServer::~PostgresServer() {
-    server_.reset();
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 }
 
 ProgramRun PostgresServer::asOwner(const std::vector<std::string>& command) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/server_process.h"
 
 #include <optional>
@@ -19,7 +20,6 @@ namespace keswold::testing {
 class PostgresServer {
   public:
     PostgresServer();
-    ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
 
@@ -40,8 +40,11 @@ class PostgresServer {
   private:
     ProgramRun asOwner(const std::vector<std::string>& command) const;
 
-    std::string bin_;    // /usr/lib/postgresql/<version>/bin
-    std::string folder_; // holds the cluster, the socket and the log
+    std::string bin_; // /usr/lib/postgresql/<version>/bin
+    // Holds the cluster, the socket and the log; declared before the server,
+    // so that the server stops before its folder goes.
+    ScratchFolder scratch_{"keswold-postgres"};
+    std::string folder_ = scratch_.path().string();
     int port_ = 0;
     std::optional<ServerProcess> server_;
     std::string error_;

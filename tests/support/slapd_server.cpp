@@ -55,12 +55,10 @@ SlapdServer::SlapdServer(const std::string& suffix)
         error_ = "OpenLDAP's server or its tools are not installed (packages slapd, ldap-utils)";
         return;
     }
-    char folder[] = "/tmp/keswold-slapd.XXXXXX";
-    if (!mkdtemp(folder)) {
+    if (folder_.empty()) {
         error_ = "cannot make a scratch folder";
         return;
     }
-    folder_ = folder;
     const std::string conf = folder_ + "/slapd.conf";
     if (!fs::create_directory(folder_ + "/data") ||
         !writeWholeFile(conf, configuration(folder_, suffix_, rootDn_))) {
@@ -76,14 +74,6 @@ SlapdServer::SlapdServer(const std::string& suffix)
         // slaptest tells what slapd finds wrong in its configuration.
         error_ = "slapd did not start at " + url_ + ": " + readWholeFile(folder_ + "/log") +
                  runProgram("/usr/sbin/slaptest", {"-u", "-f", conf}).err;
-}
-
-SlapdServer::~SlapdServer() {
-    server_.reset();
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 }
 
 ProgramRun SlapdServer::tool(const std::string& name, const std::vector<std::string>& args) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/server_process.h"
 
 #include <optional>
@@ -19,7 +20,6 @@ namespace keswold::testing {
 class SlapdServer {
   public:
     explicit SlapdServer(const std::string& suffix = "o=keswold");
-    ~SlapdServer();
     SlapdServer(const SlapdServer&) = delete;
     SlapdServer& operator=(const SlapdServer&) = delete;
 
@@ -53,7 +53,10 @@ class SlapdServer {
 
     std::string suffix_;
     std::string rootDn_;
-    std::string folder_; // holds the configuration, the database and the log
+    // Holds the configuration, the database and the log; declared before the
+    // server, so that the server stops before its folder goes.
+    ScratchFolder scratch_{"keswold-slapd"};
+    std::string folder_ = scratch_.path().string();
     std::string url_;
     bool missing_ = false;
     std::optional<ServerProcess> server_;
