@@ -3,6 +3,7 @@
 #include "hash/scram_verifier.h"
 
 #include "hash/job_pool.h"
+#include "text/base64.h"
 
 #include <sodium.h>
 
@@ -13,13 +14,6 @@ namespace keswold::hash {
 namespace {
 
 constexpr std::size_t kKeyBytes = 32; // SHA-256
-
-std::string base64(const unsigned char* bytes, std::size_t length) {
-    std::string text(sodium_base64_ENCODED_LEN(length, sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back(); // the terminating NUL
-    return text;
-}
 
 // The salted password and the keys made from it held passwords' secrets:
 // wiped when done.

@@ -3,8 +3,7 @@
 #include "cli/formats/ldif.h"
 
 #include "cli/formats/ldap_dn.h"
-
-#include <sodium.h>
+#include "text/base64.h"
 
 namespace keswold::cli {
 namespace {
@@ -24,15 +23,6 @@ bool isSafeString(std::string_view value) {
     return true;
 }
 
-std::string base64(std::string_view bytes) {
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(),
-                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back(); // the NUL sodium ends it with
-    return text;
-}
-
 } // namespace
 
 void writeLdif(const std::vector<std::string>& names, const std::vector<std::string>& hashes,
@@ -49,7 +39,7 @@ void writeLdif(const std::vector<std::string>& names, const std::vector<std::str
             line(value);
         } else {
             out.append(":: ");
-            line(base64(value));
+            line(base64(value.data(), value.size()));
         }
     };
     line("version: 1");
